@@ -1,0 +1,137 @@
+#include "core/ElementTable.h"
+
+// Atomic weights are informative only: no calculation reads them.
+const ElementInfo elementTable[kElementCount] = {
+    {0, QStringLiteral(" "), 0},
+    {1, QStringLiteral("H"), 1.0079},
+    {2, QStringLiteral("He"), 4},
+    {3, QStringLiteral("Li"), 6.94},
+    {4, QStringLiteral("Be"), 9.01},
+    {5, QStringLiteral("B"), 10.81},
+    {6, QStringLiteral("C"), 12.01},
+    {7, QStringLiteral("N"), 14.01},
+    {8, QStringLiteral("O"), 16},
+    {9, QStringLiteral("F"), 19},
+    {10, QStringLiteral("Ne"), 20.18},
+    {11, QStringLiteral("Na"), 23},
+    {12, QStringLiteral("Mg"), 24.32},
+    {13, QStringLiteral("Al"), 26.97},
+    {14, QStringLiteral("Si"), 28.09},
+    {15, QStringLiteral("P"), 30.98},
+    {16, QStringLiteral("S"), 32.07},
+    {17, QStringLiteral("Cl"), 35.46},
+    {18, QStringLiteral("Ar"), 39.94},
+    {19, QStringLiteral("K"), 39.1},
+    {20, QStringLiteral("Ca"), 40.08},
+    {21, QStringLiteral("Sc"), 44.96},
+    {22, QStringLiteral("Ti"), 47.9},
+    {23, QStringLiteral("V"), 50.94},
+    {24, QStringLiteral("Cr"), 52},
+    {25, QStringLiteral("Mn"), 54.94},
+    {26, QStringLiteral("Fe"), 55.847},
+    {27, QStringLiteral("Co"), 58.93},
+    {28, QStringLiteral("Ni"), 58.69},
+    {29, QStringLiteral("Cu"), 63.54},
+    {30, QStringLiteral("Zn"), 65.38},
+    {31, QStringLiteral("Ga"), 69.72},
+    {32, QStringLiteral("Ge"), 72.59},
+    {33, QStringLiteral("As"), 74.92},
+    {34, QStringLiteral("Se"), 78.96},
+    {35, QStringLiteral("Br"), 79.92},
+    {36, QStringLiteral("Kr"), 83.8},
+    {37, QStringLiteral("Rb"), 85.48},
+    {38, QStringLiteral("Sr"), 87.62},
+    {39, QStringLiteral("Y"), 88.9},
+    {40, QStringLiteral("Zr"), 91.22},
+    {41, QStringLiteral("Nb"), 92.91},
+    {42, QStringLiteral("Mo"), 95.95},
+    {43, QStringLiteral("Tc"), 99},
+    {44, QStringLiteral("Ru"), 101.07},
+    {45, QStringLiteral("Rh"), 102.91},
+    {46, QStringLiteral("Pd"), 106.4},
+    {47, QStringLiteral("Ag"), 107.88},
+    {48, QStringLiteral("Cd"), 112.41},
+    {49, QStringLiteral("In"), 114.82},
+    {50, QStringLiteral("Sn"), 118.69},
+    {51, QStringLiteral("Sb"), 121.76},
+    {52, QStringLiteral("Te"), 127.6},
+    {53, QStringLiteral("I"), 126.91},
+    {54, QStringLiteral("Xe"), 131.3},
+    {55, QStringLiteral("Cs"), 132.91},
+    {56, QStringLiteral("Ba"), 137.36},
+    {57, QStringLiteral("La"), 138.92},
+    {58, QStringLiteral("Ce"), 140.13},
+    {59, QStringLiteral("Pr"), 140.92},
+    {60, QStringLiteral("Nd"), 144.27},
+    {61, QStringLiteral("Pm"), 147},
+    {62, QStringLiteral("Sm"), 150.35},
+    {63, QStringLiteral("Eu"), 152},
+    {64, QStringLiteral("Gd"), 157.26},
+    {65, QStringLiteral("Tb"), 158.93},
+    {66, QStringLiteral("Dy"), 162.51},
+    {67, QStringLiteral("Ho"), 164.94},
+    {68, QStringLiteral("Er"), 167.27},
+    {69, QStringLiteral("Tm"), 167.27},
+    {70, QStringLiteral("Yb"), 173.04},
+    {71, QStringLiteral("Lu"), 174.99},
+    {72, QStringLiteral("Hf"), 178.5},
+    {73, QStringLiteral("Ta"), 180.95},
+    {74, QStringLiteral("W"), 183.92},
+    {75, QStringLiteral("Re"), 186.2},
+    {76, QStringLiteral("Os"), 190.2},
+    {77, QStringLiteral("Ir"), 192.2},
+    {78, QStringLiteral("Pt"), 195.09},
+    {79, QStringLiteral("Au"), 197.2},
+    {80, QStringLiteral("Hg"), 200.61},
+    {81, QStringLiteral("Tl"), 204.39},
+    {82, QStringLiteral("Pb"), 207.21},
+    {83, QStringLiteral("Bi"), 209},
+    {84, QStringLiteral("Po"), 209},
+    {85, QStringLiteral("At"), 210},
+    {86, QStringLiteral("Rn"), 222},
+    {87, QStringLiteral("Fr"), 223},
+    {88, QStringLiteral("Ra"), 226.02},
+    {89, QStringLiteral("Ac"), 227},
+    {90, QStringLiteral("Th"), 232},
+    {91, QStringLiteral("Pa"), 231.04},
+    {92, QStringLiteral("U"), 238.051},
+    {93, QStringLiteral("Np"), 237},
+    {94, QStringLiteral("Pu"), 239.1},
+    {95, QStringLiteral("Am"), 243},
+    {96, QStringLiteral("Cm"), 247},
+    {97, QStringLiteral("Bk"), 249},
+    {98, QStringLiteral("Cf"), 251},
+    {99, QStringLiteral("Es"), 254},
+    {100, QStringLiteral("Fm"), 257.095},
+    {101, QStringLiteral("Md"), 0},
+    {102, QStringLiteral("No"), 0},
+    {103, QStringLiteral("Lr"), 0},
+    {104, QStringLiteral("Rf"), 0},
+    {105, QStringLiteral("Db"), 0},
+    {106, QStringLiteral("Sg"), 0},
+    {107, QStringLiteral("Bh"), 0},
+    {108, QStringLiteral("Hs"), 0},
+    {109, QStringLiteral("Mt"), 0},
+    {110, QStringLiteral("D"), 2.01355321},
+};
+
+int atomicNumberOf(const QString& symbol)
+{
+    for (const ElementInfo& e : elementTable) {
+        if (e.symbol == symbol)
+            return e.Z;
+    }
+    return -1;
+}
+
+int edgeIndexOf(const QString& edge)
+{
+    const QString e = edge.toUpper();
+    if (e == QLatin1String("L1") || e == QLatin1String("LI"))
+        return 1;
+    if (e == QLatin1String("L2") || e == QLatin1String("LII"))
+        return 2;
+    if (e == QLatin1String("L3") || e == QLatin1String("LIII"))
+        return 3;
+    return 0;
+}
