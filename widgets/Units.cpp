@@ -1,0 +1,6 @@
+#include "widgets/Units.h"
+
+void Units::setD(double D)
+{
+    d = D;
+}
