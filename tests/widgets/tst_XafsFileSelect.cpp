@@ -1,0 +1,103 @@
+#include "widgets/XafsFileSelect.h"
+
+#include "core/Globals.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestXafsFileSelect : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initGlobals(); }
+
+    void form()
+    {
+        dataRoot = QDir::tempPath();
+        XafsFileSelect f;
+        QCOMPARE(f.windowTitle(), QString("XAFS File Select"));
+        QCOMPARE(f.size(), QSize(520, 24));
+        QVERIFY(f.Use->isChecked());
+        QVERIFY(f.Use->isHidden());
+        QVERIFY(f.Selected->isReadOnly());
+        QVERIFY(f.Selected->text().isEmpty());
+        QCOMPARE(f.Select->text(), QString("Select"));
+        QCOMPARE(f.Clear->text(), QString("Clear"));
+        QVERIFY(!f.selected);
+        QCOMPARE(f.fileDialog->directory().absolutePath(), QDir(dataRoot).absolutePath());
+        QCOMPARE(f.fileDialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(f.fileDialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(f.fileDialog->nameFilters(),
+                 QStringList({"XAFS Data File (*.dat)", "Any Files (* *.*)"}));
+        for (const char* name : {"Use", "Selected", "Select", "Clear"})
+            QVERIFY2(f.findChild<QWidget*>(name), name);
+    }
+
+    void loadShowsAndAsksEveryTime()
+    {
+        XafsFileSelect f;
+        QSignalSpy spy(&f, &XafsFileSelect::newFile);
+        f.load("/data/cu.dat");
+        f.load("/data/cu.dat");
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), QString("/data/cu.dat"));
+        QCOMPARE(f.Selected->text(), QString("/data/cu.dat"));
+    }
+
+    void choosingInTheDialogLoads()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("std.dat");
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("8900 1.0\n");
+        file.close();
+
+        XafsFileSelect f;
+        f.show();
+        QSignalSpy spy(&f, &XafsFileSelect::newFile);
+        QTest::mouseClick(f.Select, Qt::LeftButton);
+        QVERIFY(f.fileDialog->isVisible());
+        f.fileDialog->setDirectory(dir.path());
+        f.fileDialog->selectFile(name);
+        QVERIFY(QMetaObject::invokeMethod(f.fileDialog, "accept")); // the Open button
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(QFileInfo(spy.at(0).at(0).toString()), QFileInfo(name));
+        QCOMPARE(QFileInfo(f.Selected->text()), QFileInfo(name));
+    }
+
+    void useBox()
+    {
+        XafsFileSelect f;
+        QSignalSpy spy(&f, &XafsFileSelect::changedUse);
+        f.setUse(false);
+        f.setUse(false);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), false);
+        QVERIFY(!f.Use->isChecked());
+        f.showUse(true);
+        QVERIFY(!f.Use->isHidden());
+        f.showUse(false);
+        QVERIFY(f.Use->isHidden());
+    }
+
+    // The Clear button forgets the file completely and tells the owner.
+    void clearButtonClearsSelection()
+    {
+        XafsFileSelect f;
+        f.show();
+        connect(&f, &XafsFileSelect::newFile, &f, [&f] { f.setLoaded(true); });
+        f.load("/data/cu.dat");
+        QVERIFY(f.selected);
+        QSignalSpy spy(&f, &XafsFileSelect::cleared);
+        QTest::mouseClick(f.Clear, Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!f.selected);
+        QVERIFY(f.Selected->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestXafsFileSelect)
+#include "tst_XafsFileSelect.moc"
