@@ -1,0 +1,47 @@
+#pragma once
+// Base drawing widget of every plot and view. It draws nothing itself: a paint clears
+// to white and hands the painter first to drawImage1 (the widget's own drawing, which
+// sets `coord`), then to drawImage2 (an owner's overlay drawn with that mapping).
+// Mouse and wheel events are recorded in `mouse` and announced by argument-less
+// signals; moves with Alt held are ignored.
+
+#include "widgets/ChCoord.h"
+#include "widgets/MouseC.h"
+
+#include <QFrame>
+
+class QPainter;
+
+class DispA : public QFrame {
+    Q_OBJECT
+public:
+    explicit DispA(QWidget* parent = nullptr);
+
+    bool zoomEnabled = true; // the wheel may zoom this view
+    bool panEnabled = true;  // a Shift-drag may pan this view
+    ChCoord coord;           // the mapping of the last paint
+    MouseC mouse;            // the last mouse and wheel state
+
+signals:
+    void drawImage1(QPainter* p);
+    void drawImage2(QPainter* p);
+    void mouseMoved0();
+    void mousePressed0();
+    void mouseReleased0();
+    void mouseDoubleClicked0();
+    void wheelMoved0();
+
+private slots:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+public slots:
+    // Places the recorded mouse at a widget pixel, as if it had moved there.
+    void setScreenMousePos(int x, int y);
+    // Places the recorded mouse at a data position of the last paint's mapping.
+    void setRealMousePos(double x, double y);
+};

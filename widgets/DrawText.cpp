@@ -1,0 +1,76 @@
+#include "widgets/DrawText.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QString>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+DrawText::DrawText(QObject* parent) : QObject(parent) {}
+
+void DrawText::normalizeRect(QRectF& rect)
+{
+    rect = rect.normalized();
+}
+
+QRectF DrawText::drawInBox(QPainter* p, const QRectF& box, const QFont& font, int flags,
+                           int mode, const QString& text, double maxPointSize,
+                           const QColor* fillColour)
+{
+    const QFont before = p->font();
+    QRectF result;
+    if (mode == 1) {
+        // Measure at 10 points and scale by the tighter of the two ratios.
+        QFont fitted(font);
+        fitted.setPointSizeF(10.0);
+        p->setFont(fitted);
+        const QRectF b = p->boundingRect(QRectF(0, 0, 5000, 5000), flags, text);
+        const double rw = b.width() != 0 ? box.width() / b.width() : 1.0;
+        const double rh = b.height() != 0 ? box.height() / b.height() : 1.0;
+        double size = 10.0 * std::min(rw, rh);
+        if (maxPointSize > 0)
+            size = std::min(size, maxPointSize);
+        // A box too small for any text keeps the measuring size rather than handing
+        // the font a size it rejects.
+        if (size > 0 && std::isfinite(size))
+            fitted.setPointSizeF(size);
+        p->setFont(fitted);
+        result = p->boundingRect(QRectF(box.topLeft(), QSizeF(1000, 1000)), flags, text);
+    } else {
+        p->setFont(font);
+        result = QRectF(0, 0, 0, 0);
+    }
+    if (fillColour)
+        p->fillRect(box, *fillColour);
+    p->drawText(box, flags, text);
+    p->setFont(before);
+    return result;
+}
+
+QRectF DrawText::drawFittedText(QPainter* p, QRectF& rect, const QFont& font, int flags,
+                                int mode, const QString& text, double maxPointSize)
+{
+    normalizeRect(rect);
+    return drawInBox(p, rect, font, flags, mode, text, maxPointSize, nullptr);
+}
+
+QRectF DrawText::drawRotatedText(QPainter* p, double angle, const QRectF& rect,
+                                 const QFont& font, int flags, int mode, const QString& text,
+                                 double maxPointSize, bool fill, const QColor& fillColour)
+{
+    QRectF r(rect);
+    normalizeRect(r);
+    const double a = angle / 180 * 3.141592653;
+    const double x0 = r.x(), y0 = r.y(), w = r.width(), h = r.height();
+    // (x0, y0) in the coordinates of the turned painter, less half the box.
+    const QRectF box(x0 * std::cos(a) + y0 * std::sin(a) - w / 2,
+                     -x0 * std::sin(a) + y0 * std::cos(a) - h / 2, w, h);
+    const QTransform before = p->worldTransform();
+    p->rotate(angle);
+    const QRectF result =
+        drawInBox(p, box, font, flags, mode, text, maxPointSize, fill ? &fillColour : nullptr);
+    p->setWorldTransform(before);
+    return result;
+}
