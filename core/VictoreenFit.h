@@ -1,0 +1,70 @@
+#pragma once
+// A pre-edge or post-edge background of an absorption spectrum: a least-squares fit
+// of the Victoreen form a + c3*l^3 + c4*l^4 in the X-ray wavelength l, or of a
+// straight line a + b*E in the energy, over an energy window of the spectrum.
+
+#include "core/Spectrum.h"
+
+#include <vector>
+
+// Wavelength in Angstrom of an X-ray energy in eV.
+constexpr double kHcAngstromEV = 12398.424360387684;
+
+// The energies of a spectrum's points (its shift applied) and their wavelength powers.
+// One normalisation runs several fits and edge searches on the same points; with a grid
+// each wavelength is computed once and every fit reads it from here.
+struct EnergyGrid {
+    std::vector<double> E;       // x_i minus the shift in force
+    std::vector<double> lambda;  // kHcAngstromEV / E_i (only when built with wavelengths)
+    std::vector<double> lambda3; // lambda_i cubed
+    bool hasWavelengths = false;
+
+    void build(const Spectrum& s, bool withWavelengths);
+};
+
+class VictoreenFit : public Spectrum {
+public:
+    // The inherited points are the fitted curve: one point (E_i, model(E_i)) for every
+    // point of the fitted spectrum, in its order.
+    bool ok = false;        // the last fit succeeded
+    bool victoreen = true;  // Victoreen form (true) or straight line (false)
+    double a = 0;           // constant term of either model
+    double c3 = 0;          // coefficient of l^3
+    double c4 = 0;          // coefficient of l^4
+    double b = 0;           // slope in 1/eV
+    double rms = 1.0;       // rms deviation of the data from the model inside the window
+    int nPoints = 0;        // data points inside the window
+
+    // Fits s over the window [lo, hi) (the Victoreen rms window includes hi) and stores
+    // the result in ok. Too few points for the model (3 for a line, 4 for Victoreen):
+    // false with an empty curve and zero coefficients, so no background of an earlier
+    // spectrum survives.
+    bool fit(const Spectrum& s, double lo, double hi, bool victoreenModel);
+    // The same on a grid built from s (with wavelengths when victoreenModel is set).
+    bool fit(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+             bool victoreenModel);
+
+    // Whether two straight-line fits cross inside [lo, hi]; never for a Victoreen fit.
+    bool crossesIn(const VictoreenFit& other, double lo, double hi) const;
+
+    // The model at energy E, with the stored model flag and coefficients.
+    double model(double E) const
+    {
+        if (!victoreen)
+            return a + b * E;
+        const double l = kHcAngstromEV / E;
+        return a + (c4 * l + c3) * (l * l * l);
+    }
+    // model(grid.E[i]) to the last bit, without recomputing the wavelength.
+    double model(const EnergyGrid& grid, int i) const
+    {
+        if (!victoreen)
+            return a + b * grid.E[i];
+        return a + (c4 * grid.lambda[i] + c3) * grid.lambda3[i];
+    }
+
+private:
+    void reset();
+    void fillCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                   bool upperInclusive);
+};

@@ -1,0 +1,231 @@
+#include "core/VictoreenFit.h"
+
+#include <QtTest>
+#include <cmath>
+
+namespace {
+Spectrum line4()
+{
+    Spectrum s;
+    for (int e = 10; e <= 40; e += 10)
+        s.addPoint(e, e / 10.0);
+    return s;
+}
+
+// mu = a + c3*l^3 + c4*l^4 at 7000, 7100, ... eV.
+Spectrum victoreenData(int n, double a, double c3, double c4)
+{
+    Spectrum s;
+    for (int i = 0; i < n; ++i) {
+        const double e = 7000 + 100 * i;
+        const double l = kHcAngstromEV / e;
+        s.addPoint(e, a + c3 * l * l * l + c4 * l * l * l * l);
+    }
+    return s;
+}
+
+bool near(double a, double b, double tol = 1e-9)
+{
+    return std::fabs(a - b) <= tol * (1 + std::fabs(b));
+}
+} // namespace
+
+class TestVictoreenFit : public QObject {
+    Q_OBJECT
+private slots:
+    void straightLine()
+    {
+        VictoreenFit f;
+        QVERIFY(f.fit(line4(), 10, 40, false));
+        QVERIFY(f.ok);
+        QVERIFY(!f.victoreen);
+        QCOMPARE(f.nPoints, 3);
+        QVERIFY(near(f.b, 0.1));
+        QVERIFY(std::fabs(f.a) < 1e-12);
+        QVERIFY(f.rms < 1e-12);
+        QCOMPARE(f.count(), 4); // the curve covers every point, the window or not
+        QCOMPARE(f.points[3].x, 40.0);
+        QVERIFY(near(f.points[3].y, 4.0));
+        QVERIFY(near(f.model(55), 5.5));
+    }
+
+    void victoreenRecoversItsCoefficients()
+    {
+        VictoreenFit f;
+        const Spectrum s = victoreenData(8, 0.3, -0.02, 0.004);
+        QVERIFY(f.fit(s, 6900, 8000, true));
+        QVERIFY(f.victoreen);
+        QVERIFY(near(f.a, 0.3, 1e-6));
+        QVERIFY(near(f.c3, -0.02, 1e-6));
+        QVERIFY(near(f.c4, 0.004, 1e-6));
+        QVERIFY(f.rms < 1e-9);
+        for (int i = 0; i < s.count(); ++i)
+            QVERIFY(near(f.points[i].y, s.points[i].y, 1e-9));
+    }
+
+    // Only the Victoreen rms window includes its upper end.
+    void upperEndOfTheRmsWindow_data()
+    {
+        QTest::addColumn<bool>("victoreen");
+        QTest::addColumn<int>("nPoints");
+        QTest::newRow("straight line") << false << 4;
+        QTest::newRow("victoreen") << true << 5;
+    }
+    void upperEndOfTheRmsWindow()
+    {
+        QFETCH(bool, victoreen);
+        QFETCH(int, nPoints);
+        VictoreenFit f;
+        QVERIFY(f.fit(victoreenData(7, 0.3, -0.02, 0.004), 7000, 7400, victoreen));
+        QCOMPARE(f.nPoints, nPoints);
+    }
+
+    void oneWindowPoint()
+    {
+        VictoreenFit f;
+        QVERIFY(!f.fit(line4(), 15, 25, false));
+        QVERIFY(!f.ok);
+        QCOMPARE(f.b, 0.0);
+        QCOMPARE(f.a, 2.0);
+        QCOMPARE(f.count(), 4);
+        for (const SpectrumPoint& p : f.points)
+            QCOMPARE(p.y, 2.0);
+        QCOMPARE(f.nPoints, 1);
+        QCOMPARE(f.rms, 0.0);
+    }
+
+    void emptyWindow_data()
+    {
+        QTest::addColumn<bool>("victoreen");
+        QTest::newRow("straight line") << false;
+        QTest::newRow("victoreen") << true;
+    }
+    void emptyWindow()
+    {
+        QFETCH(bool, victoreen);
+        VictoreenFit f;
+        const Spectrum s = victoreenData(6, 0.3, -0.02, 0.004);
+        QVERIFY(!f.fit(s, 100, 200, victoreen));
+        QCOMPARE(f.nPoints, 0);
+        QCOMPARE(f.rms, 1.0);
+        QCOMPARE(f.count(), s.count());
+        for (const SpectrumPoint& p : f.points)
+            QVERIFY(qIsFinite(p.y));
+    }
+
+    // Too few points for the model: the fit fails at once, and nothing of the
+    // spectrum fitted before survives.
+    void tooFewPoints_data()
+    {
+        QTest::addColumn<bool>("victoreen");
+        QTest::addColumn<int>("n");
+        QTest::newRow("line, 2 points") << false << 2;
+        QTest::newRow("victoreen, 3 points") << true << 3;
+        QTest::newRow("victoreen, no point") << true << 0;
+    }
+    void tooFewPoints()
+    {
+        QFETCH(bool, victoreen);
+        QFETCH(int, n);
+        VictoreenFit f;
+        QVERIFY(f.fit(victoreenData(8, 0.3, -0.02, 0.004), 6900, 8000, victoreen));
+        QVERIFY(f.ok && f.count() == 8);
+        QVERIFY(!f.fit(victoreenData(n, 1, 1, 1), 6900, 8000, victoreen));
+        QVERIFY(!f.ok);
+        QCOMPARE(f.victoreen, victoreen);
+        QCOMPARE(f.count(), 0);
+        QCOMPARE(f.a, 0.0);
+        QCOMPARE(f.b, 0.0);
+        QCOMPARE(f.c3, 0.0);
+        QCOMPARE(f.c4, 0.0);
+        QCOMPARE(f.nPoints, 0);
+        QCOMPARE(f.rms, 1.0);
+    }
+
+    void switchingModelsClearsTheOtherCoefficients()
+    {
+        const Spectrum s = victoreenData(8, 0.3, -0.02, 0.004);
+        VictoreenFit f;
+        QVERIFY(f.fit(s, 6900, 8000, true));
+        QVERIFY(f.c3 != 0 && f.c4 != 0);
+        QVERIFY(f.fit(s, 6900, 8000, false));
+        QVERIFY(f.b != 0);
+        QCOMPARE(f.c3, 0.0);
+        QCOMPARE(f.c4, 0.0);
+        QVERIFY(f.fit(s, 6900, 8000, true));
+        QCOMPARE(f.b, 0.0);
+    }
+
+    void shiftedSpectrum()
+    {
+        Spectrum s = line4();
+        s.shiftOn = true;
+        s.shift = 5;
+        VictoreenFit f;
+        // The points lie at 5, 15, 25, 35: the window [5, 35) holds three of them.
+        QVERIFY(f.fit(s, 5, 35, false));
+        QCOMPARE(f.nPoints, 3);
+        QCOMPARE(f.points[0].x, 5.0);
+        QCOMPARE(f.points[3].x, 35.0);
+        QVERIFY(near(f.model(35), 4.0));
+        QVERIFY(!f.shiftOn);
+    }
+
+    void crosses_data()
+    {
+        QTest::addColumn<double>("a1");
+        QTest::addColumn<double>("b1");
+        QTest::addColumn<double>("a2");
+        QTest::addColumn<double>("b2");
+        QTest::addColumn<bool>("victoreen");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<bool>("crosses");
+        QTest::newRow("inside") << 1.0 << 0.1 << 3.0 << 0.05 << false << 0.0 << 100.0 << true;
+        QTest::newRow("outside") << 1.0 << 0.1 << 3.0 << 0.05 << false << 50.0 << 100.0 << false;
+        QTest::newRow("at the end") << 1.0 << 0.1 << 3.0 << 0.05 << false << 0.0 << 40.0 << true;
+        QTest::newRow("identical") << 1.0 << 0.1 << 1.0 << 0.1 << false << 50.0 << 100.0 << true;
+        QTest::newRow("parallel") << 1.0 << 0.1 << 2.0 << 0.1 << false << 0.0 << 100.0 << false;
+        QTest::newRow("victoreen") << 1.0 << 0.1 << 3.0 << 0.05 << true << 0.0 << 100.0 << false;
+    }
+    void crosses()
+    {
+        QFETCH(double, a1);
+        QFETCH(double, b1);
+        QFETCH(double, a2);
+        QFETCH(double, b2);
+        QFETCH(bool, victoreen);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(bool, crosses);
+        VictoreenFit f, g;
+        f.victoreen = false;
+        f.a = a1;
+        f.b = b1;
+        g.victoreen = victoreen;
+        g.a = a2;
+        g.b = b2;
+        QCOMPARE(f.crossesIn(g, lo, hi), crosses);
+        QCOMPARE(g.crossesIn(f, lo, hi), crosses);
+    }
+
+    void gridGivesTheSameModel()
+    {
+        VictoreenFit f;
+        f.a = 0.2;
+        f.c3 = -0.013;
+        f.c4 = 0.0031;
+        Spectrum s = victoreenData(5, 0, 0, 0);
+        s.shiftOn = true;
+        s.shift = 3.7;
+        EnergyGrid g;
+        g.build(s, true);
+        for (int i = 0; i < s.count(); ++i) {
+            QCOMPARE(g.E[i], s.points[i].x - 3.7);
+            QVERIFY(f.model(g, i) == f.model(g.E[i])); // to the last bit
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVictoreenFit)
+#include "tst_VictoreenFit.moc"

@@ -1,0 +1,622 @@
+#include "core/XafsSpectrum.h"
+
+#include "core/LinAlg.h"
+
+#include <QtTest>
+#include <cmath>
+
+Q_DECLARE_METATYPE(Spectrum)
+
+namespace {
+
+bool same(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool sameCurve(const Spectrum& a, const Spectrum& b)
+{
+    if (a.count() != b.count())
+        return false;
+    for (int i = 0; i < a.count(); ++i)
+        if (!same(a.points[i].x, b.points[i].x) || !same(a.points[i].y, b.points[i].y))
+            return false;
+    return true;
+}
+
+// A measured-looking Fe K-edge spectrum: a falling pre-edge, a smooth jump of about 1
+// at 7112 eV, damped oscillations above it and a little deterministic noise.
+Spectrum kEdge(int n = 400)
+{
+    Spectrum s;
+    unsigned seed = 12345;
+    for (int i = 0; i < n; ++i) {
+        const double e = 6900 + 1200.0 * i / (n - 1);
+        const double l = 12398.424360387684 / e;
+        double mu = 0.15 + 0.02 * l * l * l;
+        const double k = e - 7112;
+        mu += 0.5 + std::atan(k / 3) / M_PI;
+        if (k > 0)
+            mu += 0.08 * std::sin(k / 18) * std::exp(-k / 250);
+        seed = seed * 1103515245u + 12345u;
+        mu += 1e-3 * ((seed >> 16) % 1000 / 1000.0 - 0.5);
+        s.addPoint(e, mu);
+    }
+    return s;
+}
+
+// Flat 1 below 7100 eV, flat 2 above 7110 eV, a small smooth ripple on both.
+Spectrum step()
+{
+    Spectrum s;
+    int i = 0;
+    for (double e = 6800; e <= 7500; e += 4, ++i) {
+        double y = e < 7100 ? 1 : (e > 7110 ? 2 : 1 + (e - 7100) / 10);
+        s.addPoint(e, y + 1e-4 * std::sin(i * 0.3));
+    }
+    return s;
+}
+
+// The normalisation written the plain way: every wavelength computed where it is
+// used, every matrix allocated for its solve. The real one must agree to the bit.
+namespace plain {
+const double K = 12398.424360387684;
+struct Fit {
+    bool vic = true;
+    double a = 0, b = 0, c3 = 0, c4 = 0, rms = 1;
+    int nPoints = 0;
+    std::vector<SpectrumPoint> curve;
+    double model(double E) const
+    {
+        if (!vic)
+            return a + b * E;
+        const double l = K / E;
+        return a + (c4 * l + c3) * (l * l * l);
+    }
+};
+
+bool fit(Fit& f, const std::vector<SpectrumPoint>& p, double lo, double hi, bool vic)
+{
+    f.vic = vic;
+    const int n = int(p.size());
+    if (n < (vic ? 4 : 3)) {
+        f = Fit();
+        f.vic = vic;
+        return false;
+    }
+    const int m = vic ? 3 : 2;
+    double** A = LinAlg::newMatrix(m);
+    double* b = LinAlg::newVector(m);
+    LinAlg::clearMatrix(m, A);
+    LinAlg::clearVector(m, b);
+    int N = 0;
+    for (int i = 0; i < n; ++i) {
+        const double E = p[i].x;
+        if (E >= hi)
+            break;
+        if (E < lo)
+            continue;
+        ++N;
+        double w[3];
+        if (vic) {
+            const double l = K / E;
+            const double L3 = l * l * l;
+            w[0] = 1;
+            w[1] = L3;
+            w[2] = l * L3;
+        } else {
+            w[0] = E;
+            w[1] = 1;
+        }
+        for (int k = 0; k < m; ++k) {
+            for (int j = 0; j < m; ++j)
+                A[k][j] += w[k] * w[j];
+            b[k] += w[k] * p[i].y;
+        }
+    }
+    bool ok = false;
+    if (!vic && N < 2) {
+        f.b = 0;
+        f.a = b[1];
+    } else {
+        double** L = LinAlg::newMatrix(m);
+        double** U = LinAlg::newMatrix(m);
+        double* y = LinAlg::newVector(m);
+        double* x = LinAlg::newVector(m);
+        int* perm = LinAlg::newIntVector(m);
+        const bool lu = LinAlg::luDecompose(m, A, L, U, perm);
+        const bool fw = LinAlg::forwardSubstitute(m, L, b, y, perm);
+        const bool bk = LinAlg::backSubstitute(m, U, y, x, perm);
+        ok = lu && fw && bk;
+        if (vic) {
+            f.a = x[perm[0]];
+            f.c3 = x[perm[1]];
+            f.c4 = x[perm[2]];
+        } else {
+            f.b = x[perm[0]];
+            f.a = x[perm[1]];
+        }
+        LinAlg::deleteMatrix(L, m);
+        LinAlg::deleteMatrix(U, m);
+        LinAlg::deleteVector(y);
+        LinAlg::deleteVector(x);
+        LinAlg::deleteIntVector(perm);
+    }
+    LinAlg::deleteMatrix(A, m);
+    LinAlg::deleteVector(b);
+    f.curve.clear();
+    f.nPoints = 0;
+    double sum = 0;
+    for (const SpectrumPoint& q : p) {
+        const double v = f.model(q.x);
+        f.curve.push_back({q.x, v});
+        if (lo <= q.x && (vic ? q.x <= hi : q.x < hi)) {
+            ++f.nPoints;
+            sum += (q.y - v) * (q.y - v);
+        }
+    }
+    f.rms = f.nPoints > 0 ? std::sqrt(sum / f.nPoints) : 1.0;
+    return ok;
+}
+
+struct Result {
+    Fit pre, post;
+    double E0 = 0, dMut = 0;
+    std::vector<SpectrumPoint> norm, dnPostBase, normPlus1, dnpb;
+};
+
+double findEdge(const Result& res, const std::vector<SpectrumPoint>& p, double E0)
+{
+    const Fit& F = res.post.rms > res.pre.rms ? res.pre : res.post;
+    const int n = int(p.size());
+    std::vector<double> r(n);
+    for (int i = 0; i < n; ++i)
+        r[i] = p[i].y - F.model(p[i].x);
+    double lo = 1e300, hi = -1e300;
+    for (int i = 0; i < n - 1; ++i)
+        if (F.rms > std::fabs(r[i] - r[i + 1])) {
+            hi = std::max(hi, r[i]);
+            lo = std::min(lo, r[i]);
+        }
+    const double t = (lo + hi) / 2;
+    std::vector<int> cand;
+    for (int i = 0; i < n - 1; ++i)
+        if (r[i] < t && t < r[i + 1])
+            cand.push_back(i);
+    if (cand.empty())
+        return E0;
+    int best = cand[0];
+    double bestScore = 0;
+    for (int c : cand) {
+        double up = 0, down = 0;
+        for (int j = 1; j <= 9; ++j) {
+            up += c + j < n ? p[c + j].y : 0;
+            down += c - j >= 0 ? p[c - j].y : 0;
+        }
+        if (up - down > bestScore) {
+            bestScore = up - down;
+            best = c;
+        }
+    }
+    return p[best].x;
+}
+
+Result analyze(const Spectrum& s, bool vic)
+{
+    std::vector<SpectrumPoint> p = s.points;
+    for (SpectrumPoint& q : p)
+        q.x -= s.shiftOn ? s.shift : 0;
+    Result res;
+    const int n = int(p.size());
+    auto fits = [&](double e0) {
+        const bool a = fit(res.pre, p, e0 - 1000, e0 - 10, vic);
+        const bool b = fit(res.post, p, e0 + 10, e0 + 1000, vic);
+        return a && b;
+    };
+    res.E0 = p[n / 2].x;
+    fits(res.E0);
+    res.E0 = findEdge(res, p, res.E0);
+    fits(res.E0);
+    res.E0 = findEdge(res, p, res.E0);
+    if (!fits(res.E0)) {
+        res.dMut = 0;
+    } else {
+        bool cross = false;
+        if (!res.pre.vic && !res.post.vic) {
+            if (res.pre.b == res.post.b) {
+                cross = res.pre.a == res.post.a;
+            } else {
+                const double e = (res.post.a - res.pre.a) / (res.pre.b - res.post.b);
+                cross = p[0].x <= e && e <= p[n - 1].x;
+            }
+        }
+        if (cross) {
+            res.dMut = 0;
+        } else {
+            res.E0 = findEdge(res, p, res.E0);
+            const double d = res.post.model(res.E0) - res.pre.model(res.E0);
+            res.dMut = (d >= res.post.rms && d >= res.pre.rms) ? d : 0;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const double pre = i < int(res.pre.curve.size()) ? res.pre.curve[i].y : 0;
+        const double post = i < int(res.post.curve.size()) ? res.post.curve[i].y : 0;
+        const double y = p[i].y;
+        res.normPlus1.push_back({p[i].x, (y - post) / res.dMut + 1});
+        res.dnpb.push_back({p[i].x, (y - pre) / (post - pre)});
+        res.norm.push_back({p[i].x, (y - post) / res.dMut});
+        res.dnPostBase.push_back({p[i].x, (y - post) / (post - pre)});
+    }
+    return res;
+}
+} // namespace plain
+
+bool sameCurve(const Spectrum& a, const std::vector<SpectrumPoint>& b)
+{
+    Spectrum c;
+    c.points = b;
+    return sameCurve(a, c);
+}
+
+bool sameFit(const VictoreenFit& f, const plain::Fit& g)
+{
+    return f.victoreen == g.vic && same(f.a, g.a) && same(f.b, g.b) && same(f.c3, g.c3)
+           && same(f.c4, g.c4) && same(f.rms, g.rms) && f.nPoints == g.nPoints
+           && sameCurve(f, g.curve);
+}
+
+// Hand-set flat backgrounds: the residuals of the edge search are then the data.
+void flatBackgrounds(XafsSpectrum& x, double rms)
+{
+    for (VictoreenFit* f : {&x.pre, &x.post}) {
+        f->victoreen = false;
+        f->a = f->b = 0;
+        f->rms = rms;
+    }
+}
+
+} // namespace
+
+class Carrier : public QObject {
+    Q_OBJECT
+signals:
+    void bySpectrum(const XafsSpectrum& s);
+    void byPointer(XafsSpectrum* s);
+};
+
+class TestXafsSpectrum : public QObject {
+    Q_OBJECT
+private slots:
+    void defaults()
+    {
+        XafsSpectrum x;
+        QCOMPARE(x.fileType, 1);
+        QCOMPARE(x.name, QString("No Name"));
+        QVERIFY(x.useVictoreen);
+        QCOMPARE(x.preStart, -1000.0);
+        QCOMPARE(x.preEnd, -10.0);
+        QCOMPARE(x.postStart, 10.0);
+        QCOMPARE(x.postEnd, 1000.0);
+        QCOMPARE(x.E0, 0.0);
+        QCOMPARE(x.dMut, 0.0);
+        QCOMPARE(x.dE, 0.0);
+        QCOMPARE(x.count(), 0);
+        QVERIFY(x.use);
+        QVERIFY(!x.shiftOn);
+    }
+
+    void constructorCopiesAndNormalises()
+    {
+        Spectrum s = kEdge();
+        s.use = false;
+        s.shiftOn = true;
+        s.shift = 1.5;
+        const XafsSpectrum x(s, "body-show", false, 2.5);
+        QCOMPARE(x.name, QString("body-show"));
+        QVERIFY(!x.useVictoreen);
+        QVERIFY(!x.pre.victoreen && !x.post.victoreen);
+        QCOMPARE(x.dE, 2.5);
+        QVERIFY(!x.use);
+        QVERIFY(x.shiftOn);
+        QCOMPARE(x.shift, 1.5);
+        QCOMPARE(x.count(), s.count());
+        QCOMPARE(x.min.x, s.min.x);
+        QCOMPARE(x.max.y, s.max.y);
+        QCOMPARE(x.dnpb.count(), s.count());
+        QVERIFY(x.dMut > 0);
+    }
+
+    // The normalisation with its reused buffers agrees to the bit with the plain one.
+    void sameAsThePlainAlgorithm_data()
+    {
+        QTest::addColumn<Spectrum>("s");
+        QTest::addColumn<bool>("victoreen");
+        Spectrum shifted = kEdge();
+        shifted.shiftOn = true;
+        shifted.shift = 5;
+        QTest::newRow("K edge, victoreen") << kEdge() << true;
+        QTest::newRow("K edge, line") << kEdge() << false;
+        QTest::newRow("K edge shifted, victoreen") << shifted << true;
+        QTest::newRow("short K edge, line") << kEdge(37) << false;
+        QTest::newRow("step, victoreen") << step() << true;
+        QTest::newRow("step, line") << step() << false;
+        QTest::newRow("three points, victoreen") << kEdge(3) << true;
+    }
+    void sameAsThePlainAlgorithm()
+    {
+        QFETCH(Spectrum, s);
+        QFETCH(bool, victoreen);
+        // Twice on one object: nothing of the first run leaks into the second.
+        XafsSpectrum x(kEdge(100), "x", !victoreen, 0);
+        static_cast<Spectrum&>(x) = s;
+        x.analyze(victoreen);
+        const plain::Result r = plain::analyze(s, victoreen);
+        QVERIFY(same(x.E0, r.E0));
+        QVERIFY(same(x.dMut, r.dMut));
+        QVERIFY(sameFit(x.pre, r.pre));
+        QVERIFY(sameFit(x.post, r.post));
+        QVERIFY(sameCurve(x.norm, r.norm));
+        QVERIFY(sameCurve(x.dnPostBase, r.dnPostBase));
+        QVERIFY(sameCurve(x.normPlus1, r.normPlus1));
+        QVERIFY(sameCurve(x.dnpb, r.dnpb));
+    }
+
+    void kEdgeNormalises_data()
+    {
+        QTest::addColumn<bool>("victoreen");
+        QTest::newRow("victoreen") << true;
+        QTest::newRow("line") << false;
+    }
+    void kEdgeNormalises()
+    {
+        QFETCH(bool, victoreen);
+        const XafsSpectrum x(kEdge(), "k", victoreen, 0);
+        QVERIFY(x.E0 > 7105 && x.E0 < 7120);
+        QVERIFY(x.dMut > 0.8 && x.dMut < 1.2);
+        QVERIFY(x.pre.ok && x.post.ok);
+        // dnpb runs from the pre-edge line (0) to the post-edge line (1).
+        QVERIFY(std::fabs(x.dnpb.valueAt(7000)) < 0.01);
+        QVERIFY(std::fabs(x.dnpb.valueAt(8000) - 1) < 0.02);
+        QVERIFY(std::fabs(x.norm.valueAt(8000)) < 0.02);
+        QVERIFY(std::fabs(x.normPlus1.valueAt(8000) - 1) < 0.02);
+    }
+
+    void cleanStep_data()
+    {
+        QTest::addColumn<bool>("victoreen");
+        QTest::newRow("victoreen") << true;
+        QTest::newRow("line") << false;
+    }
+    void cleanStep()
+    {
+        QFETCH(bool, victoreen);
+        const XafsSpectrum x(step(), "s", victoreen, 0);
+        QCOMPARE(x.E0, 7104.0); // the last point below the threshold crossing
+        QVERIFY(std::fabs(x.dMut - 1) < 1e-3);
+    }
+
+    void onePoint()
+    {
+        Spectrum s;
+        s.addPoint(7000, 0.5);
+        const XafsSpectrum x(s, "one", true, 0);
+        QCOMPARE(x.E0, 7000.0);
+        QCOMPARE(x.dMut, 0.0);
+        QVERIFY(!x.pre.ok && !x.post.ok);
+        QCOMPARE(x.norm.count(), 1);
+        QCOMPARE(x.dnPostBase.count(), 1);
+        QCOMPARE(x.normPlus1.count(), 1);
+        QCOMPARE(x.dnpb.count(), 1);
+        QCOMPARE(x.dnpb.points[0].x, 7000.0);
+    }
+
+    void emptyChangesNothing()
+    {
+        XafsSpectrum x;
+        x.E0 = 3;
+        x.analyze(true);
+        QCOMPARE(x.E0, 3.0);
+        QCOMPARE(x.dnpb.count(), 0);
+    }
+
+    // A spectrum too short for the model leaves no background of the spectrum that
+    // the object held before.
+    void tooShortForgetsTheEarlierBackground()
+    {
+        XafsSpectrum x(kEdge(), "k", true, 0);
+        QVERIFY(x.dMut > 0 && x.pre.count() == 400);
+        x.clear();
+        for (int i = 0; i < 3; ++i)
+            x.addPoint(7000 + i, 1 + i);
+        x.analyze(true);
+        QCOMPARE(x.dMut, 0.0);
+        for (const VictoreenFit* f : {&x.pre, &x.post}) {
+            QCOMPARE(f->count(), 0);
+            QCOMPARE(f->a, 0.0);
+            QCOMPARE(f->c3, 0.0);
+            QCOMPARE(f->c4, 0.0);
+        }
+        QCOMPARE(x.dnpb.count(), 3);
+        for (const SpectrumPoint& p : x.dnpb.points)
+            QVERIFY(!qIsFinite(p.y)); // no background: a division by 0, not an old curve
+    }
+
+    void crossingLinesGiveNoJump()
+    {
+        // A rising pre-edge line that overtakes a flat post-edge within the scan.
+        Spectrum s;
+        for (int i = 0; i < 200; ++i) {
+            const double e = 7000 + 5 * i;
+            s.addPoint(e, e < 7500 ? (e - 7000) * 0.01 : 2.0 + 1e-4 * std::sin(i * 0.3));
+        }
+        const XafsSpectrum x(s, "c", false, 0);
+        QVERIFY(x.pre.crossesIn(x.post, 7000, 7995));
+        QCOMPARE(x.dMut, 0.0);
+        QVERIFY(x.E0 >= 7000 && x.E0 <= 7995);
+        QCOMPARE(x.dnpb.count(), 200);
+    }
+
+    void nanJumpGivesNoJump()
+    {
+        Spectrum s = kEdge();
+        s.points[350].y = std::nan(""); // poisons the post-edge fit
+        const XafsSpectrum x(s, "n", false, 0);
+        QCOMPARE(x.dMut, 0.0);
+    }
+
+    void shiftMovesEverything()
+    {
+        Spectrum s = kEdge();
+        Spectrum moved;
+        for (const SpectrumPoint& p : s.points)
+            moved.addPoint(p.x - 5, p.y);
+        const XafsSpectrum unshifted(s, "u", true, 0);
+        const XafsSpectrum lower(moved, "m", true, 0);
+        s.shiftOn = true;
+        s.shift = 5;
+        const XafsSpectrum shifted(s, "s", true, 0);
+        // The shifted spectrum is normalised exactly as the one measured 5 eV lower.
+        QCOMPARE(shifted.E0, lower.E0);
+        QCOMPARE(shifted.E0, unshifted.E0 - 5);
+        QCOMPARE(shifted.dMut, lower.dMut);
+        QVERIFY(sameCurve(shifted.pre, lower.pre));
+        QVERIFY(sameCurve(shifted.post, lower.post));
+        QVERIFY(sameCurve(shifted.dnpb, lower.dnpb));
+        QVERIFY(sameCurve(shifted.norm, lower.norm));
+        QVERIFY(!shifted.dnpb.shiftOn);
+        // dE is carried, not applied.
+        const XafsSpectrum corrected(kEdge(), "c", true, 7.0);
+        QCOMPARE(corrected.E0, unshifted.E0);
+        QCOMPARE(corrected.dMut, unshifted.dMut);
+        QVERIFY(sameCurve(corrected.dnpb, unshifted.dnpb));
+    }
+
+    void findEdge_data()
+    {
+        QTest::addColumn<QVector<double>>("y");
+        QTest::addColumn<double>("rms");
+        QTest::addColumn<double>("E0");
+        QVector<double> weakFirst(60, 0.0), strongFirst(60, 0.0);
+        for (int i : {10, 11, 30, 31, 32})
+            weakFirst[i] = 0.3; // crossings at 9 (score 0.6) and 29 (score 0.9)
+        for (int i : {10, 11, 12, 30, 31})
+            strongFirst[i] = 0.3; // crossings at 9 (score 0.9) and 29 (score 0.6)
+        QTest::newRow("higher score later") << weakFirst << 1.0 << 29.0;
+        QTest::newRow("higher score first") << strongFirst << 1.0 << 9.0;
+        QVector<double> negative(20, 0.3);
+        negative << 0 << 0 << 0 << 0.3 << 0 << 0 << 0.3;
+        negative << QVector<double>(20, 0.0);
+        // Crossings at 22 (score -1.5) and 25 (-1.2): neither beats 0, the first stands.
+        QTest::newRow("all scores negative") << negative << 1.0 << 22.0;
+        const QVector<double> ramp{-1, -1, -1, 0.2, 0.4, 2, 2, 2};
+        QTest::newRow("threshold halfway") << ramp << 1.0 << 4.0;
+        // No neighbours closer than the rms: the threshold is (1e300 - 1e300) / 2 = 0.
+        QTest::newRow("threshold zero") << ramp << 0.0 << 2.0;
+        QTest::newRow("no crossing") << QVector<double>(10, 1.0) << 1.0 << 123.0;
+    }
+    void findEdge()
+    {
+        QFETCH(QVector<double>, y);
+        QFETCH(double, rms);
+        QFETCH(double, E0);
+        XafsSpectrum x;
+        for (int i = 0; i < y.size(); ++i)
+            x.addPoint(i, y[i]);
+        flatBackgrounds(x, rms);
+        QCOMPARE(x.findEdge(123.0), E0);
+    }
+
+    // The background with the smaller rms is the reference; on equal rms the post-edge.
+    void findEdgeUsesTheBetterBackground_data()
+    {
+        QTest::addColumn<double>("preRms");
+        QTest::addColumn<double>("postRms");
+        QTest::addColumn<double>("E0");
+        QTest::newRow("equal: post") << 0.0 << 0.0 << 3.0;
+        QTest::newRow("post worse: pre") << 0.0 << 1e-9 << 99.0;
+        QTest::newRow("pre worse: post") << 1e-9 << 0.0 << 3.0;
+    }
+    void findEdgeUsesTheBetterBackground()
+    {
+        QFETCH(double, preRms);
+        QFETCH(double, postRms);
+        QFETCH(double, E0);
+        XafsSpectrum x;
+        for (double y : {0.0, 0.0, 0.0, 0.0, 5.0, 5.0, 5.0})
+            x.addPoint(x.count(), y);
+        flatBackgrounds(x, 0);
+        // Against pre every residual is above the threshold 0; against post they
+        // cross it between points 3 and 4.
+        x.pre.a = -1;
+        x.post.a = 1;
+        x.pre.rms = preRms;
+        x.post.rms = postRms;
+        QCOMPARE(x.findEdge(99.0), E0);
+    }
+
+    void doubleNormalizedPreBase()
+    {
+        XafsSpectrum x(kEdge(), "d", true, 0);
+        x.dnpb.clear();
+        x.dnpb.addPoint(100, 0);
+        x.dnpb.addPoint(110, 1);
+        QCOMPARE(x.doubleNormalizedPreBase(105), 0.5);
+        x.shiftOn = true;
+        x.shift = 2;
+        QCOMPARE(x.doubleNormalizedPreBase(105), 0.7); // read at E + shift
+        QTest::ignoreMessage(QtDebugMsg, "nan EeV in XafsSpectrum::doubleNormalizedPreBase");
+        QVERIFY(std::isnan(x.doubleNormalizedPreBase(std::nan(""))));
+    }
+
+    void copiesEveryField()
+    {
+        XafsSpectrum a(kEdge(), "orig", false, 3);
+        a.fileType = 0;
+        a.preStart = -500;
+        XafsSpectrum b(a);
+        XafsSpectrum c;
+        c = a;
+        for (const XafsSpectrum* x : {&b, &c}) {
+            QCOMPARE(x->name, a.name);
+            QCOMPARE(x->fileType, 0);
+            QCOMPARE(x->preStart, -500.0);
+            QCOMPARE(x->E0, a.E0);
+            QCOMPARE(x->dMut, a.dMut);
+            QCOMPARE(x->dE, 3.0);
+            QCOMPARE(x->post.a, a.post.a);
+            QVERIFY(sameCurve(x->dnpb, a.dnpb));
+            QVERIFY(sameCurve(x->pre, a.pre));
+        }
+        b.dnpb.points[0].y = 42; // own storage
+        QVERIFY(a.dnpb.points[0].y != 42);
+    }
+
+    void travelsInQueuedSignals()
+    {
+        registerXafsSpectrumTypes();
+        registerXafsSpectrumTypes();
+        QVERIFY(QMetaType::type("XafsSpectrum") != QMetaType::UnknownType);
+        QVERIFY(QMetaType::type("XafsSpectrum*") != QMetaType::UnknownType);
+
+        Carrier sender;
+        XafsSpectrum received;
+        XafsSpectrum* receivedPtr = nullptr;
+        connect(&sender, &Carrier::bySpectrum, this,
+                [&](const XafsSpectrum& s) { received = s; }, Qt::QueuedConnection);
+        connect(&sender, &Carrier::byPointer, this, [&](XafsSpectrum* p) { receivedPtr = p; },
+                Qt::QueuedConnection);
+        XafsSpectrum original(kEdge(), "sent", true, 1);
+        emit sender.bySpectrum(original);
+        emit sender.byPointer(&original);
+        original.name = "changed after sending"; // the signal carries its own copy
+        QCOMPARE(received.name, QString("No Name"));
+        QCoreApplication::processEvents();
+        QCOMPARE(received.name, QString("sent"));
+        QCOMPARE(received.E0, original.E0);
+        QVERIFY(sameCurve(received.dnpb, original.dnpb));
+        QCOMPARE(receivedPtr, &original);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXafsSpectrum)
+#include "tst_XafsSpectrum.moc"
