@@ -1,0 +1,21 @@
+#pragma once
+// Writes grey images of unsigned 16-bit pixels as uncompressed TIFF files, of the kind
+// the image reader reads: the 16-bit map files and the constant flat and dark images.
+
+#include <QString>
+#include <QtGlobal>
+
+class TiffWriter {
+public:
+    TiffWriter() {}
+    ~TiffWriter() {}
+
+    // data: width * height values, top row first, in the machine's byte order.
+    // False when the size is below 1 or the file cannot be written whole; a file that
+    // could not be written whole is removed.
+    bool write(const QString& fileName, int width, int height, const quint16* data);
+    // An image whose pixels all hold value.
+    bool writeConst(const QString& fileName, int width, int height, quint16 value);
+    bool writeOnes(const QString& fileName, int width, int height);
+    bool writeZeros(const QString& fileName, int width, int height);
+};
