@@ -1,6 +1,8 @@
 #include "core/Analyzed2DRes.h"
 
 #include "core/Globals.h"
+#include "core/TiffData.h"
+#include "core/TiffWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -318,6 +320,38 @@ private slots:
         w.reset(areaOf(2, 2, 0, QRectF(0, 0, 6, 6)));
         std::unique_ptr<unsigned short[]> v(w.tiffDataForSave(true, 0, 1, true));
         QCOMPARE(w.savedCount, 4);
+    }
+
+    // The 16-bit data written as TIFF files, per pixel and as the block grid (blocks
+    // per row x rows), reads back as the same values.
+    void sixteenBitFiles()
+    {
+        Analyzed2DRes m("m");
+        m.reset(areaOf(8, 5, 1)); // 3 x 2 blocks, the last reaching out
+        fillBlocks(m, {0, 1, 2, 3, 4, 2});
+        QTemporaryDir dir;
+        const QString pixels = dir.filePath("m.tif");
+        const QString blocks = dir.filePath("m-blocks.tif");
+        std::unique_ptr<unsigned short[]> all(m.tiffDataForSave(false, 0, 0, false));
+        QVERIFY(TiffWriter().write(pixels, 8, 5, all.get()));
+        std::unique_ptr<unsigned short[]> grid(m.tiffDataForSave(false, 0, 0, true));
+        QCOMPARE(m.savedCount, 6);
+        QVERIFY(TiffWriter().write(blocks, 3, 2, grid.get()));
+
+        TiffData a;
+        QVERIFY(a.load(pixels));
+        QCOMPARE(a.width, 8);
+        QCOMPARE(a.height, 5);
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(a.pixel(i % 8, i / 8), double(all[i]));
+        QCOMPARE(a.pixel(4, 4), 65535.0); // the block at (4, 4) holds the largest value
+        TiffData b;
+        QVERIFY(b.load(blocks));
+        QCOMPARE(b.width, 3);
+        QCOMPARE(b.height, 2);
+        const std::vector<double> want{0, 16383, 32767, 49151, 65535, 32767};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(b.pixel(i % 3, i / 3), want[size_t(i)]);
     }
 
     void deglitch_data()
