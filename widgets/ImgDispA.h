@@ -1,0 +1,59 @@
+#pragma once
+// The main image view: the current image of a stack, or a result map shown in its
+// place, through a view window (a rectangle of image pixels stretched over the whole
+// widget). Dragging selects an area, Ctrl-drag zooms to it, Shift-drag pans, the
+// wheel zooms about the cursor, the right button clears the selection; with no
+// button held every move reports the image position under the cursor.
+
+#include "widgets/DispA.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+class Analyzed2DRes;
+class TiffData;
+
+class ImgDispA : public DispA {
+    Q_OBJECT
+public:
+    explicit ImgDispA(QWidget* parent = nullptr);
+
+    TiffData* tiffData = nullptr;       // the record shown (not owned)
+    QImage* image = nullptr;            // its rendering as last drawn (owned by the record)
+    bool showOverlayer = false;         // show overlayer instead of the image
+    Analyzed2DRes* overlayer = nullptr; // the map shown in its place (not owned)
+    QRectF viewW;                       // view window in image pixels; empty until the first image
+    bool selecting = false;             // a selection drag is under way
+    bool areaSelected = false;          // selectedArea holds a selection
+    QRectF selectedArea;                // in image pixels; normalised once taken
+
+    // Shows record d (rendering it first if it has no image yet). The first image sets
+    // the view window to the whole image; later ones keep the user's zoom.
+    void setImage(TiffData* d);
+    // A copy of the shown picture inside the view window; pixels outside it are zero.
+    // Null without a picture or for a window less than one pixel wide or high.
+    QImage viewImage();
+    // Image position of a widget position through the view window.
+    QPointF imagePos(const QPoint& widgetPos) const;
+
+signals:
+    void mouseMoved(double x, double y);
+
+public slots:
+    void drawImage(QPainter* p);
+    void onMousePressed();
+    void onMouseReleased();
+    void onMouseMoved();
+    void onWheelMoved();
+    void resetImageViewWindow();
+    void setShowOverlayer(bool f);
+    void setSelectedArea(int x1, int y1, int x2, int y2);
+    void setViewWAsSelectedArea();
+
+private:
+    // The picture to show: the map when the overlay is on, else the record's current
+    // rendering (re-read each time: re-rendering replaces it).
+    QImage* shownImage() const;
+    int pressCode() const;
+};
