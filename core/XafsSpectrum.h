@@ -46,6 +46,29 @@ public:
     // dnpb read at E plus the shift in force.
     double doubleNormalizedPreBase(double E) const;
 
+    // Spectrum files. The readers only fill the measured points (the caller normalises
+    // next); they read into a temporary and replace the points only on success, so a
+    // failed load leaves the spectrum as it was. Energies that are not finite or not
+    // positive are dropped, and a scan read in descending energy is put in ascending order.
+
+    // Whether the first line of the stream, simplified, begins with "9809"; the stream
+    // is moved to its start first.
+    static bool is9809(QTextStream& in);
+    // False only when the file opens and is a "9809" scan file.
+    static bool isTextFile(const QString& fname);
+    // The reader for the file's kind; fileType is set when the load succeeds.
+    bool load(const QString& fname);
+    bool readTextFile(const QString& fname);
+    bool read9809File(const QString& fname);
+    // The two readers on the bytes of a whole file: two-column text (energy, value), and
+    // the "9809" scan (angle, I0 and I after the "Offset" line, optional "D=" spacing).
+    bool readText(const QByteArray& data);
+    bool read9809(const QByteArray& data);
+    // Writes the spectrum with its normalisation ("###Kelvadrome::XafsSpectrum");
+    // correctE subtracts dE from the energies. The file is replaced only when it was
+    // written whole; false when it could not be.
+    bool save(const QString& fname, bool correctE) const;
+
 private:
     bool fitPrePost(double e0, bool victoreen, const EnergyGrid& grid);
     double findEdge(double e0, const EnergyGrid& grid);

@@ -3,6 +3,8 @@
 #include "core/LinAlg.h"
 
 #include <QtTest>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <cmath>
 
 Q_DECLARE_METATYPE(Spectrum)
@@ -273,6 +275,62 @@ void flatBackgrounds(XafsSpectrum& x, double rms)
         f->a = f->b = 0;
         f->rms = rms;
     }
+}
+
+// Energy of a monochromator angle, as the scan files give it.
+double energyOf(double angleDeg, double d = 3.13553)
+{
+    return 12398.424360387684 / (2 * d * std::sin(angleDeg * 3.1415926535 / 180));
+}
+
+QByteArray dataLine(double angle, double i0, double i1)
+{
+    return QString::asprintf("  %9.5f  %9.5f      1.00  %12.1f  %12.1f\n", angle, angle, i0, i1)
+        .toLatin1();
+}
+
+// A "9809" transmission scan of an Fe K edge in three blocks, as a beamline writes it:
+// header with the block table and the crystal spacing, the "Offset" line, one line per
+// angle (energy rising, angle falling), and the closing 0x1A line.
+QByteArray feScan9809()
+{
+    const double d = 3.13551;
+    QByteArray f = "  9809     KEK-PF   BL12C\n"
+                   "FeO_K   2021.05.10 12:00  -  2021.05.10 12:30\n"
+                   "Ring :   2.5000 GeV   450.00 mA  -   440.00 mA\n"
+                   "Mono :  SI(111)       D=   3.13551 A    Initial Angle=  16.57000 deg\n"
+                   "Block =   3        Mode =   2 (Trans)   Repetition = 1\n"
+                   " Block      Init-Eng     Final-Eng   Step/eV    Time/s     Num\n"
+                   "     1   6900.000      7080.000   10.000      1.00      18\n"
+                   "     2   7080.000      7150.000    2.000      1.00      35\n"
+                   "     3   7150.000      8000.000   10.000      1.00      85\n"
+                   "    Angle(c)    Angle(o)     time/s          I0            I\n"
+                   "      Offset       0.000      0.000         0.0          0.0\n";
+    auto add = [&](double e) {
+        const double angle = std::asin(12398.424360387684 / (2 * d * e)) * 180 / 3.1415926535;
+        const double l = 12398.424360387684 / e;
+        double mu = 0.15 + 0.02 * l * l * l + 0.5 + std::atan((e - 7112) / 3) / M_PI;
+        if (e > 7112)
+            mu += 0.08 * std::sin((e - 7112) / 18) * std::exp(-(e - 7112) / 250);
+        f += dataLine(angle, 150000.0, 150000.0 * std::exp(-mu));
+    };
+    for (double e = 6900; e < 7080; e += 10)
+        add(e);
+    for (double e = 7080; e < 7150; e += 2)
+        add(e);
+    for (double e = 7150; e <= 8000; e += 10)
+        add(e);
+    f += "\x1a\n";
+    return f;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
 }
 
 } // namespace
@@ -589,6 +647,262 @@ private slots:
         }
         b.dnpb.points[0].y = 42; // own storage
         QVERIFY(a.dnpb.points[0].y != 42);
+    }
+
+    void readers_data()
+    {
+        QTest::addColumn<bool>("scan");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QVector<double>>("energies");
+        QTest::addColumn<QVector<double>>("values");
+        const QByteArray head = "9809     KEK-PF   BL-9C\nFeO\n";
+        const QByteArray offset = "  Offset   0.0  0.0  0.0  0.0\n";
+        const QByteArray l14 = dataLine(14, 100, 10);
+        const double ln10 = std::log(10.0);
+        const QVector<double> none;
+        QTest::newRow("9809 default spacing")
+            << true << head + offset + l14 << QVector<double>{energyOf(14)}
+            << QVector<double>{ln10};
+        QTest::newRow("9809 last D= wins")
+            << true << "9809\nMono : D= 3.13551 A\n  Offset D= 1.63747\n" + l14
+            << QVector<double>{energyOf(14, 1.63747)} << QVector<double>{ln10};
+        QTest::newRow("9809 joined D= is no spacing")
+            << true << "9809\nMono : D=1.63747\n" + offset + l14
+            << QVector<double>{energyOf(14)} << QVector<double>{ln10};
+        QTest::newRow("9809 D= 0 ignored")
+            << true << "9809\nMono : D= 1.63747\nX D= 0\n" + offset + l14
+            << QVector<double>{energyOf(14, 1.63747)} << QVector<double>{ln10};
+        QTest::newRow("9809 D= not a number ignored")
+            << true << "9809\nMono : D= abc D=\n" + offset + l14
+            << QVector<double>{energyOf(14)} << QVector<double>{ln10};
+        QTest::newRow("9809 header rows are no data")
+            << true << "9809\n   1   6900.0   7080.0   10.0   1.00   18\n" + offset + l14
+            << QVector<double>{energyOf(14)} << QVector<double>{ln10};
+        QTest::newRow("9809 intensities")
+            << true
+            << head + offset + dataLine(16, 0, 10) + dataLine(15, 100, -10)
+                   + dataLine(14, -100, -10)
+            << QVector<double>{energyOf(16), energyOf(15), energyOf(14)}
+            << QVector<double>{1.0, 1.0, ln10};
+        QTest::newRow("9809 field counts")
+            << true << head + offset + "  14.0 14.0 1.0 100\n  13.0 13.0 1.0 100 10 999\n"
+            << QVector<double>{energyOf(13)} << QVector<double>{ln10};
+        // Only fields 1, 3 and 4 are read.
+        QTest::newRow("9809 non-numeric fields")
+            << true << head + offset + "  a 14.0 b 100 10\n  14.0 x 1 100 10\n"
+            << QVector<double>{energyOf(14)} << QVector<double>{ln10};
+        QTest::newRow("9809 unusable angles")
+            << true << head + offset + dataLine(0, 100, 10) + dataLine(-5, 100, 10) + l14
+            << QVector<double>{energyOf(14)} << QVector<double>{ln10};
+        QTest::newRow("9809 rising angles")
+            << true << head + offset + dataLine(13, 100, 10) + l14 + dataLine(15, 100, 1)
+            << QVector<double>{energyOf(15), energyOf(14), energyOf(13)}
+            << QVector<double>{std::log(100.0), ln10, ln10};
+        QTest::newRow("9809 closing 0x1A line")
+            << true << head + offset + l14 + "\x1a" << QVector<double>{energyOf(14)}
+            << QVector<double>{ln10};
+        QByteArray crlf = head + offset + l14;
+        crlf.replace("\n", "\r\n");
+        QTest::newRow("9809 CR LF") << true << crlf << QVector<double>{energyOf(14)}
+                                   << QVector<double>{ln10};
+        QTest::newRow("9809 nothing after Offset") << true << head + offset << none << none;
+        QTest::newRow("9809 no Offset") << true << head + l14 << none << none;
+        QTest::newRow("9809 empty") << true << QByteArray() << none << none;
+
+        QTest::newRow("text comments and title")
+            << false << QByteArray("# data\nEnergy mu\n#7005 9\n7000 0.5\n7010 0.6 9 9\n7020\n")
+            << QVector<double>{7000, 7010} << QVector<double>{0.5, 0.6};
+        QTest::newRow("text unusable energies")
+            << false << QByteArray("0 1\n-5 1\ninf 2\nnan 3\n7000 1\n")
+            << QVector<double>{7000} << QVector<double>{1};
+        QTest::newRow("text number forms")
+            << false << QByteArray("7.0e3 +1.5\n7010. -.25\n7020 0,5\n7030 +-1\n")
+            << QVector<double>{7000, 7010} << QVector<double>{1.5, -0.25};
+        QTest::newRow("text descending")
+            << false << QByteArray("7020 3\n7010 2\n7000 1\n")
+            << QVector<double>{7000, 7010, 7020} << QVector<double>{1, 2, 3};
+        QTest::newRow("text tabs, CR LF, 0x1A")
+            << false << QByteArray("\xEF\xBB\xBF" "7000\t0.5\r\n  7010\t\t0.6 \r\n\x1a")
+            << QVector<double>{7000, 7010} << QVector<double>{0.5, 0.6};
+        QTest::newRow("text only comments")
+            << false << QByteArray("# a\n#b c\n\n") << none << none;
+    }
+    void readers()
+    {
+        QFETCH(bool, scan);
+        QFETCH(QByteArray, file);
+        QFETCH(QVector<double>, energies);
+        QFETCH(QVector<double>, values);
+        XafsSpectrum x;
+        x.addPoint(1, 2); // what was there before
+        x.E0 = 77;
+        const bool ok = scan ? x.read9809(file) : x.readText(file);
+        QCOMPARE(ok, !energies.isEmpty());
+        if (!ok) { // a failed load keeps the spectrum
+            QCOMPARE(x.count(), 1);
+            QCOMPARE(x.points[0].x, 1.0);
+            QCOMPARE(x.max.y, 2.0);
+            return;
+        }
+        QCOMPARE(x.count(), energies.size());
+        for (int i = 0; i < x.count(); ++i) {
+            QVERIFY2(std::fabs(x.points[i].x - energies[i]) < 1e-9 * energies[i],
+                     qPrintable(QString::number(x.points[i].x, 'g', 17)));
+            QVERIFY(std::fabs(x.points[i].y - values[i]) < 1e-9);
+        }
+        QCOMPARE(x.min.x, x.points.front().x);
+        QCOMPARE(x.max.x, x.points.back().x);
+        QCOMPARE(x.E0, 77.0); // the readers do not normalise
+    }
+
+    void is9809_data()
+    {
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<bool>("scan");
+        QTest::newRow("plain") << "9809     KEK-PF" << true;
+        QTest::newRow("leading blanks") << "   \t9809  x" << true;
+        QTest::newRow("more digits") << "98091234" << true;
+        QTest::newRow("short") << "980" << false;
+        QTest::newRow("inner") << "x9809" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void is9809()
+    {
+        QFETCH(QString, firstLine);
+        QFETCH(bool, scan);
+        QString text = firstLine + "\n9809\n";
+        QTextStream in(&text);
+        in.readLine(); // the test starts from the beginning wherever the stream stands
+        QCOMPARE(XafsSpectrum::is9809(in), scan);
+    }
+
+    void loadChoosesByContent()
+    {
+        QTemporaryDir dir;
+        const QString scan = writeFile(dir, "scan.txt", feScan9809());
+        const QString text = writeFile(dir, "scan.9809", "7000 1\n7010 2\n");
+        QVERIFY(!scan.isEmpty() && !text.isEmpty());
+        QVERIFY(!XafsSpectrum::isTextFile(scan));
+        QVERIFY(XafsSpectrum::isTextFile(text));
+        QVERIFY(XafsSpectrum::isTextFile(dir.filePath("missing")));
+
+        XafsSpectrum x;
+        QVERIFY(x.load(scan));
+        QCOMPARE(x.fileType, 0);
+        QCOMPARE(x.count(), 139);
+        QCOMPARE(x.dnpb.count(), 0); // not normalised by the load
+        QVERIFY(x.load(text));
+        QCOMPARE(x.fileType, 1);
+        QCOMPARE(x.count(), 2);
+
+        // A failed load keeps the spectrum and its kind.
+        const QString broken = writeFile(dir, "broken", "9809\nno offset line\n");
+        QVERIFY(!x.load(broken));
+        QVERIFY(!x.load(dir.filePath("missing")));
+        QCOMPARE(x.fileType, 1);
+        QCOMPARE(x.count(), 2);
+        QVERIFY(x.load(scan));
+        QVERIFY(!x.load(writeFile(dir, "comments", "# only\n")));
+        QCOMPARE(x.fileType, 0);
+        QCOMPARE(x.count(), 139);
+    }
+
+    void scanNormalises()
+    {
+        QTemporaryDir dir;
+        XafsSpectrum x;
+        QVERIFY(x.read9809File(writeFile(dir, "fe.dat", feScan9809())));
+        QCOMPARE(x.points.front().x, x.min.x);
+        QVERIFY(std::fabs(x.points.front().x - 6900) < 0.1);
+        QVERIFY(std::fabs(x.points.back().x - 8000) < 0.1);
+        x.analyze(true);
+        QVERIFY2(x.E0 > 7105 && x.E0 < 7120, qPrintable(QString::number(x.E0)));
+        QVERIFY2(std::fabs(x.dMut - 1) < 0.1, qPrintable(QString::number(x.dMut)));
+    }
+
+    // The measured FeO spectrum reads whole and normalises to the Fe K edge.
+    void measuredFeO_data()
+    {
+        QTest::addColumn<bool>("victoreen");
+        QTest::newRow("victoreen") << true;
+        QTest::newRow("line") << false;
+    }
+    void measuredFeO()
+    {
+        QFETCH(bool, victoreen);
+        XafsSpectrum x;
+        QVERIFY(x.load(KV_FIXTURES "/spectra/FeO-two-column.dat"));
+        QCOMPARE(x.fileType, 1);
+        QCOMPARE(x.count(), 412);
+        QVERIFY(std::fabs(x.points.front().x - 6911.7671) < 1e-9);
+        QVERIFY(std::fabs(x.points.back().y - 1.0181604) < 1e-9);
+        x.analyze(victoreen);
+        QVERIFY2(x.E0 > 7100 && x.E0 < 7135, qPrintable(QString::number(x.E0)));
+        QVERIFY2(x.dMut > 0.5 && x.dMut < 1.2, qPrintable(QString::number(x.dMut)));
+        QVERIFY(std::fabs(x.dnpb.valueAt(7000)) < 0.05);
+        QVERIFY(std::fabs(x.dnpb.valueAt(7900) - 1) < 0.1);
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<bool>("shiftOn");
+        QTest::addColumn<bool>("correctE");
+        QTest::addColumn<double>("energyOffset");
+        QTest::newRow("as measured") << false << false << 0.0;
+        QTest::newRow("corrected") << false << true << -2.0;
+        QTest::newRow("shifted") << true << false << -5.0;
+        QTest::newRow("shifted, corrected") << true << true << -7.0;
+    }
+    void save()
+    {
+        QFETCH(bool, shiftOn);
+        QFETCH(bool, correctE);
+        QFETCH(double, energyOffset);
+        XafsSpectrum x(kEdge(), "k", false, 2.0);
+        x.shiftOn = shiftOn;
+        x.shift = 5;
+        x.dnpb.points.pop_back(); // a curve without the last point writes 0 there
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.dat");
+        QVERIFY(writeFile(dir, "out.dat", "old content that must go\n") == path);
+        QVERIFY(x.save(path, correctE));
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromLatin1(f.readAll()).split('\n');
+        QCOMPARE(lines.size(), 7 + x.count() + 1);
+        QCOMPARE(lines.last(), QString());
+        QCOMPARE(lines[0], QString("###Kelvadrome::XafsSpectrum"));
+        QCOMPARE(lines[1], "# midx    : " + QString::number(x.E0, 'g', 6));
+        QCOMPARE(lines[2], "# dMut    : " + QString::number(x.dMut, 'g', 6));
+        auto coefficients = [](const VictoreenFit& v) {
+            return QStringList{QString::number(v.a, 'g', 6), QString::number(v.b, 'g', 6),
+                               QString::number(v.c3, 'g', 6), QString::number(v.c4, 'g', 6)}
+                .join(' ');
+        };
+        QCOMPARE(lines[3], "# pre   vic : " + coefficients(x.pre));
+        QCOMPARE(lines[4], "# poste vic : " + coefficients(x.post));
+        QVERIFY(lines[4].endsWith(" 0 0")); // straight lines: no Victoreen terms
+        QCOMPARE(lines[5], QString("#"));
+        QCOMPARE(lines[6], QString("# x  double-normalized-pre-base y pre post"));
+        for (int i = 0; i < x.count() - 1; i += 57) {
+            const QStringList cols = lines[7 + i].split('\t');
+            QCOMPARE(cols.size(), 5);
+            QCOMPARE(cols[0], QString::number(x.points[i].x + energyOffset, 'g', 6));
+            QCOMPARE(cols[1], QString::number(x.dnpb.points[i].y, 'g', 6));
+            QCOMPARE(cols[2], QString::number(x.points[i].y, 'g', 6));
+            QCOMPARE(cols[3], QString::number(x.pre.points[i].y, 'g', 6));
+            QCOMPARE(cols[4], QString::number(x.post.points[i].y, 'g', 6));
+        }
+        QCOMPARE(lines[7 + x.count() - 1].split('\t')[1], QString("0"));
+    }
+
+    void saveFailsWhole()
+    {
+        XafsSpectrum x(kEdge(), "k", true, 0);
+        QTemporaryDir dir;
+        QVERIFY(!x.save(dir.filePath("no/such/dir/out.dat"), false));
+        QVERIFY(!QFile::exists(dir.filePath("no/such/dir/out.dat")));
     }
 
     void travelsInQueuedSignals()
