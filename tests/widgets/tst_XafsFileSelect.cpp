@@ -1,6 +1,7 @@
 #include "widgets/XafsFileSelect.h"
 
 #include "core/Globals.h"
+#include "core/XafsSpectrum.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -83,13 +84,47 @@ private slots:
         QVERIFY(f.Use->isHidden());
     }
 
+    // The owner reads the named file and answers whether it loaded: only a file that
+    // loaded counts as selected, also after an earlier good one.
+    void ownerConfirmsTheLoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("measured two-column spectrum") << KV_FIXTURES "/spectra/FeO-two-column.dat" << true;
+        QTest::newRow("missing file") << "/nonexistent/fe.dat" << false;
+        QTest::newRow("only comments") << "comments" << false;
+    }
+    void ownerConfirmsTheLoad()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        if (file == "comments") {
+            file = dir.filePath("comments.dat");
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("# energy mu\n# nothing else\n");
+        }
+        XafsFileSelect f;
+        XafsSpectrum spectrum;
+        connect(&f, &XafsFileSelect::newFile, &f,
+                [&](const QString& name) { f.setLoaded(spectrum.load(name)); });
+        f.load(KV_FIXTURES "/spectra/FeO-two-column.dat");
+        QVERIFY(f.selected);
+        f.load(file);
+        QCOMPARE(f.selected, loads);
+        QCOMPARE(f.Selected->text(), loads ? file : QString());
+    }
+
     // The Clear button forgets the file completely and tells the owner.
     void clearButtonClearsSelection()
     {
         XafsFileSelect f;
         f.show();
-        connect(&f, &XafsFileSelect::newFile, &f, [&f] { f.setLoaded(true); });
-        f.load("/data/cu.dat");
+        XafsSpectrum spectrum;
+        connect(&f, &XafsFileSelect::newFile, &f,
+                [&](const QString& name) { f.setLoaded(spectrum.load(name)); });
+        f.load(KV_FIXTURES "/spectra/FeO-two-column.dat");
         QVERIFY(f.selected);
         QSignalSpy spy(&f, &XafsFileSelect::cleared);
         QTest::mouseClick(f.Clear, Qt::LeftButton);
