@@ -144,6 +144,9 @@ void XafsView::draw(QPainter* p)
     double xLo = dispXMin, xHi = dispXMax;
     ChCoord::widenRange(xLo, xHi);
     double lo, hi;
+    QVector<ElemMarker> elements;
+    if (elemMarkers && !raw)
+        elements = elemMarkersOf(*elemMarkers);
 
     auto otherPen = [&](int i) {
         return i < otherPens.size() ? otherPens[i] : QPen(paletteColor(i));
@@ -177,9 +180,11 @@ void XafsView::draw(QPainter* p)
 
     if (!raw) {
         if (!Normalized->isChecked()) {
-            // Absorption view: every spectrum gets its own y range and fills the height.
-            plotYRange(target, lo, hi);
-            coord.setRealArea(xLo, lo, xHi, hi);
+            // Absorption view: every spectrum gets its own y range and fills the height;
+            // the target's comes last, so the y axis follows the target.
+            double targetLo, targetHi;
+            plotYRange(target, targetLo, targetHi);
+            coord.setRealArea(xLo, targetLo, xHi, targetHi);
             if (!stdSpectrum.points.empty()) {
                 plotYRange(stdSpectrum, lo, hi);
                 coord.setRealY(lo, hi);
@@ -199,8 +204,7 @@ void XafsView::draw(QPainter* p)
                 drawCurve(p, coord, dashed(pen), o, o.post);
                 drawCurve(p, coord, pen, o, o);
             }
-            plotYRange(target, lo, hi);
-            coord.setRealY(lo, hi);
+            coord.setRealY(targetLo, targetHi);
             drawTarget(target, &target.pre, &target.post);
         } else {
             // Normalised view: all curves share the target's normalised range.
@@ -220,11 +224,9 @@ void XafsView::draw(QPainter* p)
             p->setPen(kImageEnergy);
             markAt(p, coord, markerEnergy);
         }
-        if (elemMarkers) {
-            p->setPen(kElementEdge);
-            for (const ElemMarker& m : elemMarkersOf(*elemMarkers))
-                markAt(p, coord, m.energy);
-        }
+        p->setPen(kElementEdge);
+        for (const ElemMarker& em : elements)
+            markAt(p, coord, em.energy);
         // No edge is marked for a target without points.
         if (!target.points.empty()) {
             p->setPen(QPen(kEdgePosition, 2));
@@ -307,9 +309,9 @@ void XafsView::draw(QPainter* p)
                                 QString::number(v, 'g', 6), kMaxLabelPoints);
     }
 
-    if (!raw && elemMarkers) {
+    if (!elements.isEmpty()) {
         p->setPen(kElementName);
-        for (const ElemMarker& em : elemMarkersOf(*elemMarkers)) {
+        for (const ElemMarker& em : elements) {
             const double sx = coord.r2sx(em.energy);
             if (!std::isfinite(sx))
                 continue;
