@@ -2,20 +2,6 @@
 
 #include "core/Globals.h"
 
-void Spectrum::addPoint(double x, double y)
-{
-    points.push_back({x, y});
-    // Strict comparisons: a NaN never enters the range.
-    if (x < min.x)
-        min.x = x;
-    if (y < min.y)
-        min.y = y;
-    if (x > max.x)
-        max.x = x;
-    if (y > max.y)
-        max.y = y;
-}
-
 void Spectrum::resetRange()
 {
     min = {1e300, 1e300};

@@ -3,6 +3,7 @@
 // curves, cross-section profiles and raw intensity curves are all Spectrum values.
 
 #include <QtGlobal>
+#include <algorithm>
 #include <vector>
 
 struct SpectrumPoint {
@@ -26,7 +27,36 @@ public:
     bool shiftOn = false;
     double shift = 0;
 
-    void addPoint(double x, double y);
+    // Appends the point and widens the range (a NaN never enters it).
+    void addPoint(double x, double y)
+    {
+        points.push_back({x, y});
+        // std::min(m, v) is (v < m ? v : m): a strict comparison, branch-free.
+        min.x = std::min(min.x, x);
+        min.y = std::min(min.y, y);
+        max.x = std::max(max.x, x);
+        max.y = std::max(max.y, y);
+    }
+    // Replaces the points by n points, point i being at(i), with the range that clear()
+    // and addPoint() for each would give; the range stays in registers meanwhile.
+    template <class At>
+    void fill(int n, At at)
+    {
+        points.resize(size_t(n < 0 ? 0 : n));
+        SpectrumPoint* p = points.data();
+        SpectrumPoint lo{1e300, 1e300};
+        SpectrumPoint hi{-1e300, -1e300};
+        for (int i = 0; i < n; ++i) {
+            const SpectrumPoint q = at(i);
+            p[i] = q;
+            lo.x = std::min(lo.x, q.x);
+            lo.y = std::min(lo.y, q.y);
+            hi.x = std::max(hi.x, q.x);
+            hi.y = std::max(hi.y, q.y);
+        }
+        min = lo;
+        max = hi;
+    }
     void resetRange();
     // Removes every point and resets the range; use and the shift stay.
     void clear();

@@ -2,6 +2,7 @@
 
 #include "core/LinAlg.h"
 
+#include <algorithm>
 #include <cmath>
 
 void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
@@ -9,8 +10,13 @@ void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
     const int n = s.count();
     const double shift = s.appliedShift();
     E.resize(n);
-    for (int i = 0; i < n; ++i)
+    ascending = true;
+    for (int i = 0; i < n; ++i) {
         E[i] = s.points[i].x - shift;
+        // "not below the previous" is false for a NaN as well
+        if (i > 0 && !(E[i] >= E[i - 1]))
+            ascending = false;
+    }
     hasWavelengths = withWavelengths;
     if (!withWavelengths)
         return;
@@ -21,6 +27,16 @@ void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
         lambda[i] = l;
         lambda3[i] = l * l * l;
     }
+}
+
+int EnergyGrid::firstAtLeast(double v) const
+{
+    return int(std::lower_bound(E.begin(), E.end(), v) - E.begin());
+}
+
+int EnergyGrid::firstAbove(double v) const
+{
+    return int(std::upper_bound(E.begin(), E.end(), v) - E.begin());
 }
 
 namespace {
@@ -61,7 +77,7 @@ bool VictoreenFit::fit(const Spectrum& s, double lo, double hi, bool victoreenMo
 }
 
 bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
-                       bool victoreenModel)
+                       bool victoreenModel, bool keepCurve)
 {
     victoreen = victoreenModel;
     const int n = s.count();
@@ -69,19 +85,26 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
         reset();
         return false;
     }
-    const SpectrumPoint* p = s.points.data();
-    const double* E = grid.E.data();
-    bool result;
-    nPoints = 0;
     // The other model's coefficients would only be an earlier fit's leftovers in a
     // saved file.
     if (victoreen)
         b = 0;
     else
         c3 = c4 = 0;
+
+    // The sums take the points from the first at or above lo up to the first at or above
+    // hi. On ascending energies that is one index range, found by bisection; otherwise
+    // the points are walked.
+    const bool sorted = grid.ascending && !std::isnan(lo) && !std::isnan(hi);
+    const int first = sorted ? grid.firstAtLeast(lo) : 0;
+    const int stop = sorted ? std::max(first, grid.firstAtLeast(hi)) : n;
+    const SpectrumPoint* p = s.points.data();
+    const double* E = grid.E.data();
+    bool result;
+    nPoints = 0;
     if (!victoreen) {
         double N = 0, sE = 0, sy = 0, sEE = 0, sEy = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = first; i < stop; ++i) {
             const double e = E[i];
             if (e >= hi)
                 break;
@@ -107,12 +130,11 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
             b = coef[0];
             a = coef[1];
         }
-        fillCurve(s, grid, lo, hi, false);
     } else {
         const double* lam = grid.lambda.data();
         const double* lam3 = grid.lambda3.data();
         double N = 0, s3 = 0, s4 = 0, s33 = 0, s34 = 0, s44 = 0, sy = 0, s3y = 0, s4y = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = first; i < stop; ++i) {
             const double e = E[i];
             if (e >= hi)
                 break;
@@ -140,31 +162,77 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
         a = coef[0];
         c3 = coef[1];
         c4 = coef[2];
-        fillCurve(s, grid, lo, hi, true);
     }
+    // Only the Victoreen rms window includes its upper end.
+    finish(s, grid, lo, hi, victoreen, keepCurve);
     ok = result;
     return result;
 }
 
-void VictoreenFit::fillCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
-                             bool upperInclusive)
+namespace {
+
+// The model at point i of the grid: the expressions of VictoreenFit::model, to the
+// last bit, on coefficients held in locals that no store can alias.
+struct Model {
+    bool victoreen;
+    double a, b, c3, c4;
+    const double* E;
+    const double* lam;
+    const double* lam3;
+    double at(int i) const
+    {
+        return victoreen ? a + (c4 * lam[i] + c3) * lam3[i] : a + b * E[i];
+    }
+};
+
+} // namespace
+
+void VictoreenFit::finish(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                          bool upperInclusive, bool keepCurve)
 {
     const int n = s.count();
-    clear();
-    points.reserve(n);
-    nPoints = 0;
-    double sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const double e = grid.E[i];
-        const double f = model(grid, i);
-        addPoint(e, f);
-        if (lo <= e && (upperInclusive ? e <= hi : e < hi)) {
-            ++nPoints;
-            const double d = s.points[i].y - f;
-            sum += d * d;
+    const SpectrumPoint* data = s.points.data();
+    const double* E = grid.E.data();
+    const Model m{victoreen, a, b, c3, c4, E, grid.lambda.data(), grid.lambda3.data()};
+
+    resetRange();
+    points.resize(keepCurve ? size_t(n) : 0);
+    if (keepCurve) {
+        SpectrumPoint* curve = points.data();
+        SpectrumPoint mn = min, mx = max;
+        for (int i = 0; i < n; ++i) {
+            const double e = E[i];
+            const double f = m.at(i);
+            curve[i] = {e, f};
+            mn.x = std::min(mn.x, e);
+            mn.y = std::min(mn.y, f);
+            mx.x = std::max(mx.x, e);
+            mx.y = std::max(mx.y, f);
         }
+        min = mn;
+        max = mx;
     }
-    rms = nPoints > 0 ? std::sqrt(sum / nPoints) : 1.0;
+
+    // The rms over the window, in index order; the model values are the curve's.
+    auto inWindow = [&](double e) { return lo <= e && (upperInclusive ? e <= hi : e < hi); };
+    const bool sorted = grid.ascending && !std::isnan(lo) && !std::isnan(hi);
+    const int first = sorted ? grid.firstAtLeast(lo) : 0;
+    const int stop =
+        sorted ? std::max(first, upperInclusive ? grid.firstAbove(hi) : grid.firstAtLeast(hi))
+               : n;
+    const SpectrumPoint* curve = points.data();
+    int count = 0;
+    double sum = 0;
+    for (int i = first; i < stop; ++i) {
+        if (!sorted && !inWindow(E[i]))
+            continue;
+        const double f = keepCurve ? curve[i].y : m.at(i);
+        ++count;
+        const double d = data[i].y - f;
+        sum += d * d;
+    }
+    nPoints = count;
+    rms = count > 0 ? std::sqrt(sum / count) : 1.0;
 }
 
 bool VictoreenFit::crossesIn(const VictoreenFit& other, double lo, double hi) const

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-// Wavelength in Angstrom of an X-ray energy in eV.
+// h*c in eV*Angstrom: an X-ray of E eV has the wavelength kHcAngstromEV / E Angstrom.
 constexpr double kHcAngstromEV = 12398.424360387684;
 
 // The energies of a spectrum's points (its shift applied) and their wavelength powers.
@@ -18,6 +18,11 @@ struct EnergyGrid {
     std::vector<double> lambda;  // kHcAngstromEV / E_i (only when built with wavelengths)
     std::vector<double> lambda3; // lambda_i cubed
     bool hasWavelengths = false;
+    bool ascending = true; // every energy at or above the one before (no NaN)
+
+    // On ascending energies: the first index whose energy is >= v, or > v.
+    int firstAtLeast(double v) const;
+    int firstAbove(double v) const;
 
     void build(const Spectrum& s, bool withWavelengths);
 };
@@ -41,8 +46,10 @@ public:
     // spectrum survives.
     bool fit(const Spectrum& s, double lo, double hi, bool victoreenModel);
     // The same on a grid built from s (with wavelengths when victoreenModel is set).
+    // Without keepCurve the curve is left empty: for the intermediate fits of the edge
+    // search, which need only the coefficients and the rms.
     bool fit(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
-             bool victoreenModel);
+             bool victoreenModel, bool keepCurve = true);
 
     // Whether two straight-line fits cross inside [lo, hi]; never for a Victoreen fit.
     bool crossesIn(const VictoreenFit& other, double lo, double hi) const;
@@ -65,6 +72,7 @@ public:
 
 private:
     void reset();
-    void fillCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
-                   bool upperInclusive);
+    // The curve (when kept) and the rms and point count inside the window.
+    void finish(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                bool upperInclusive, bool keepCurve);
 };

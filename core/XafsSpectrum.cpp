@@ -32,13 +32,15 @@ bool XafsSpectrum::fitPrePost(double e0, bool victoreen)
 {
     EnergyGrid& grid = scratch().grid;
     grid.build(*this, victoreen);
-    return fitPrePost(e0, victoreen, grid);
+    return fitPrePost(e0, victoreen, grid, true);
 }
 
-bool XafsSpectrum::fitPrePost(double e0, bool victoreen, const EnergyGrid& grid)
+bool XafsSpectrum::fitPrePost(double e0, bool victoreen, const EnergyGrid& grid,
+                              bool keepCurves)
 {
-    const bool preOk = pre.fit(*this, grid, e0 + preStart, e0 + preEnd, victoreen);
-    const bool postOk = post.fit(*this, grid, e0 + postStart, e0 + postEnd, victoreen);
+    const bool preOk = pre.fit(*this, grid, e0 + preStart, e0 + preEnd, victoreen, keepCurves);
+    const bool postOk =
+        post.fit(*this, grid, e0 + postStart, e0 + postEnd, victoreen, keepCurves);
     return preOk && postOk;
 }
 
@@ -58,18 +60,31 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
     const SpectrumPoint* p = points.data();
     std::vector<double>& r = scratch().residuals;
     r.resize(n);
-    for (int i = 0; i < n; ++i)
-        r[i] = p[i].y - f.model(grid, i);
+    // f.model(grid, i) spelled out on local coefficients, which the stores into r
+    // cannot alias.
+    const double a = f.a, b = f.b, c3 = f.c3, c4 = f.c4;
+    double* res = r.data();
+    const bool victoreen = f.victoreen;
+    const double* E = grid.E.data();
+    const double* lam = grid.lambda.data();
+    const double* lam3 = grid.lambda3.data();
+    auto residual = [&](int i) {
+        return p[i].y - (victoreen ? a + (c4 * lam[i] + c3) * lam3[i] : a + b * E[i]);
+    };
 
     // The threshold lies halfway between the extremes of the smooth stretches.
+    const double rms = f.rms;
     double smallest = 1e300;
     double largest = -1e300;
+    if (n > 0)
+        res[0] = residual(0);
     for (int i = 0; i + 1 < n; ++i) {
-        if (f.rms > std::fabs(r[i] - r[i + 1])) {
-            if (r[i] > largest)
-                largest = r[i];
-            if (r[i] < smallest)
-                smallest = r[i];
+        const double ri = res[i];
+        const double next = residual(i + 1);
+        res[i + 1] = next;
+        if (rms > std::fabs(ri - next)) {
+            largest = std::max(largest, ri);
+            smallest = std::min(smallest, ri);
         }
     }
     const double t = (smallest + largest) / 2;
@@ -79,7 +94,7 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
     int best = -1;
     double bestScore = 0;
     for (int c = 0; c + 1 < n; ++c) {
-        if (!(r[c] < t && t < r[c + 1]))
+        if (!(res[c] < t && t < res[c + 1]))
             continue;
         if (best < 0)
             best = c;
@@ -109,12 +124,14 @@ void XafsSpectrum::analyze(bool victoreen)
     grid.build(*this, victoreen);
     const double* X = grid.E.data();
 
+    // The edge search needs only coefficients and rms of the first two pairs of fits;
+    // the curves kept are those of the last pair.
     E0 = X[n / 2];
-    fitPrePost(E0, victoreen, grid);
+    fitPrePost(E0, victoreen, grid, false);
     E0 = findEdge(E0, grid);
-    fitPrePost(E0, victoreen, grid);
+    fitPrePost(E0, victoreen, grid, false);
     E0 = findEdge(E0, grid);
-    if (!fitPrePost(E0, victoreen, grid)) {
+    if (!fitPrePost(E0, victoreen, grid, true)) {
         dMut = 0;
     } else if (pre.crossesIn(post, X[0], X[n - 1])) {
         dMut = 0;
@@ -125,27 +142,52 @@ void XafsSpectrum::analyze(bool victoreen)
         dMut = (d >= post.rms && d >= pre.rms) ? d : 0;
     }
 
-    norm.clear();
-    dnPostBase.clear();
-    normPlus1.clear();
-    dnpb.clear();
-    norm.points.reserve(n);
-    dnPostBase.points.reserve(n);
-    normPlus1.points.reserve(n);
-    dnpb.points.reserve(n);
+    // One point per measured point; a background without point i counts as 0 there.
+    // The four curves are filled in one pass; each quotient is computed once.
+    norm.points.resize(size_t(n));
+    dnPostBase.points.resize(size_t(n));
+    normPlus1.points.resize(size_t(n));
+    dnpb.points.resize(size_t(n));
+    SpectrumPoint* outNorm = norm.points.data();
+    SpectrumPoint* outPostBase = dnPostBase.points.data();
+    SpectrumPoint* outPlus1 = normPlus1.points.data();
+    SpectrumPoint* outDnpb = dnpb.points.data();
     const SpectrumPoint* p = points.data();
     const int nPre = pre.count();
     const int nPost = post.count();
-    for (int i = 0; i < n; ++i) {
+    const SpectrumPoint* preP = pre.points.data();
+    const SpectrumPoint* postP = post.points.data();
+    const double jump = dMut;
+    double xLo = 1e300, xHi = -1e300;
+    double lo[4] = {1e300, 1e300, 1e300, 1e300};
+    double hi[4] = {-1e300, -1e300, -1e300, -1e300};
+    auto point = [&](int i, double preI, double postI) {
+        const double x = X[i];
         const double y = p[i].y;
-        const double preI = i < nPre ? pre.points[i].y : 0.0;
-        const double postI = i < nPost ? post.points[i].y : 0.0;
-        const double aboveFit = y - postI;
         const double span = postI - preI;
-        normPlus1.addPoint(X[i], aboveFit / dMut + 1);
-        dnpb.addPoint(X[i], (y - preI) / span);
-        norm.addPoint(X[i], aboveFit / dMut);
-        dnPostBase.addPoint(X[i], aboveFit / span);
+        const double overJump = (y - postI) / jump;
+        const double v[4] = {overJump, (y - postI) / span, overJump + 1, (y - preI) / span};
+        outNorm[i] = {x, v[0]};
+        outPostBase[i] = {x, v[1]};
+        outPlus1[i] = {x, v[2]};
+        outDnpb[i] = {x, v[3]};
+        xLo = std::min(xLo, x);
+        xHi = std::max(xHi, x);
+        for (int k = 0; k < 4; ++k) {
+            lo[k] = std::min(lo[k], v[k]);
+            hi[k] = std::max(hi[k], v[k]);
+        }
+    };
+    // Both backgrounds normally cover every point; the tail is for an empty one.
+    const int both = std::min(n, std::min(nPre, nPost));
+    for (int i = 0; i < both; ++i)
+        point(i, preP[i].y, postP[i].y);
+    for (int i = both; i < n; ++i)
+        point(i, i < nPre ? preP[i].y : 0.0, i < nPost ? postP[i].y : 0.0);
+    Spectrum* curves[4] = {&norm, &dnPostBase, &normPlus1, &dnpb};
+    for (int k = 0; k < 4; ++k) {
+        curves[k]->min = {xLo, lo[k]};
+        curves[k]->max = {xHi, hi[k]};
     }
 }
 

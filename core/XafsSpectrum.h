@@ -70,7 +70,7 @@ public:
     bool save(const QString& fname, bool correctE) const;
 
 private:
-    bool fitPrePost(double e0, bool victoreen, const EnergyGrid& grid);
+    bool fitPrePost(double e0, bool victoreen, const EnergyGrid& grid, bool keepCurves);
     double findEdge(double e0, const EnergyGrid& grid);
 };
 

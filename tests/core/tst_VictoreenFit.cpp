@@ -209,6 +209,41 @@ private slots:
         QCOMPARE(g.crossesIn(f, lo, hi), crosses);
     }
 
+    // The fits of the edge search leave the curve out; nothing else changes.
+    void withoutCurve_data()
+    {
+        QTest::addColumn<bool>("victoreen");
+        QTest::addColumn<bool>("ascending");
+        QTest::newRow("victoreen") << true << true;
+        QTest::newRow("line") << false << true;
+        QTest::newRow("victoreen, out of order") << true << false;
+        QTest::newRow("line, out of order") << false << false;
+    }
+    void withoutCurve()
+    {
+        QFETCH(bool, victoreen);
+        QFETCH(bool, ascending);
+        Spectrum s = victoreenData(12, 0.3, -0.02, 0.004);
+        for (int i = 0; i < s.count(); ++i)
+            s.points[i].y += 0.001 * ((i * 7) % 5);
+        if (!ascending)
+            std::swap(s.points[2], s.points[6]);
+        EnergyGrid g;
+        g.build(s, victoreen);
+        QCOMPARE(g.ascending, ascending);
+        VictoreenFit with, without;
+        QCOMPARE(without.fit(s, g, 7150, 7900, victoreen, false),
+                 with.fit(s, g, 7150, 7900, victoreen, true));
+        QCOMPARE(without.count(), 0);
+        QCOMPARE(with.count(), 12);
+        QCOMPARE(without.a, with.a);
+        QCOMPARE(without.b, with.b);
+        QCOMPARE(without.c3, with.c3);
+        QCOMPARE(without.c4, with.c4);
+        QCOMPARE(without.rms, with.rms);
+        QCOMPARE(without.nPoints, with.nPoints);
+    }
+
     void gridGivesTheSameModel()
     {
         VictoreenFit f;

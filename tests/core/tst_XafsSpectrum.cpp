@@ -96,7 +96,7 @@ bool fit(Fit& f, const std::vector<SpectrumPoint>& p, double lo, double hi, bool
         const double E = p[i].x;
         if (E >= hi)
             break;
-        if (E < lo)
+        if (!(E >= lo))
             continue;
         ++N;
         double w[3];
@@ -399,6 +399,18 @@ private slots:
         QTest::newRow("step, victoreen") << step() << true;
         QTest::newRow("step, line") << step() << false;
         QTest::newRow("three points, victoreen") << kEdge(3) << true;
+        // Energies out of order are walked point by point rather than bisected.
+        Spectrum glitch = kEdge();
+        std::swap(glitch.points[150], glitch.points[151]);
+        std::swap(glitch.points[20], glitch.points[300]);
+        glitch.points[260].x = std::nan("");
+        QTest::newRow("out of order, victoreen") << glitch << true;
+        QTest::newRow("out of order, line") << glitch << false;
+        Spectrum repeated = kEdge(60);
+        for (int i = 10; i < 50; i += 2)
+            repeated.points[i + 1].x = repeated.points[i].x; // equal neighbours
+        QTest::newRow("repeated energies, victoreen") << repeated << true;
+        QTest::newRow("repeated energies, line") << repeated << false;
     }
     void sameAsThePlainAlgorithm()
     {

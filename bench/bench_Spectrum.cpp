@@ -1,0 +1,140 @@
+// Throughput of the spectrum core: normalising per-pixel-sized K-edge spectra with
+// either background model, and reading spectrum files.
+
+#include "core/XafsSpectrum.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+
+double muAt(double e)
+{
+    const double l = 12398.424360387684 / e;
+    double mu = 0.15 + 0.02 * l * l * l + 0.5 + std::atan((e - 7112) / 3) / M_PI;
+    if (e > 7112)
+        mu += 0.08 * std::sin((e - 7112) / 18) * std::exp(-(e - 7112) / 250);
+    return mu;
+}
+
+// 400 points over an Fe K edge with a little deterministic noise.
+Spectrum kEdge400()
+{
+    Spectrum s;
+    unsigned seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        const double e = 6900 + 1200.0 * i / 399;
+        seed = seed * 1103515245u + 12345u;
+        s.addPoint(e, muAt(e) + 1e-3 * ((seed >> 16) % 1000 / 1000.0 - 0.5));
+    }
+    return s;
+}
+
+// The same 400 energies as a "9809" transmission scan.
+QByteArray scan400()
+{
+    const double d = 3.13553;
+    QByteArray f = "9809     KEK-PF   BL12C\nFe K\nMono :  SI(111)  D=  3.13553 A\n"
+                   "    Angle(c)    Angle(o)     time/s          I0            I\n"
+                   "      Offset       0.000      0.000         0.0          0.0\n";
+    for (int i = 0; i < 400; ++i) {
+        const double e = 6900 + 1200.0 * i / 399;
+        const double angle = std::asin(12398.424360387684 / (2 * d * e)) * 180 / 3.1415926535;
+        f += QString::asprintf("  %9.5f  %9.5f      1.00  %12.1f  %12.1f\n", angle, angle,
+                               150000.0, 150000.0 * std::exp(-muAt(e)))
+                 .toLatin1();
+    }
+    f += "\x1a\n";
+    return f;
+}
+
+QByteArray fixture()
+{
+    QFile f(KV_FIXTURES "/spectra/FeO-two-column.dat");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Building the spectrum object and normalising it, as for every pixel spectrum shown.
+void BM_Normalise(benchmark::State& state)
+{
+    const bool victoreen = state.range(0) != 0;
+    const Spectrum mu = kEdge400();
+    for (auto _ : state) {
+        XafsSpectrum x(mu, "bench", victoreen, 0);
+        benchmark::DoNotOptimize(x.dMut);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(victoreen ? "victoreen, spectra/s" : "straight line, spectra/s");
+}
+BENCHMARK(BM_Normalise)->Arg(1)->Arg(0);
+
+// Normalising one object again, as the reference panel and calibration window do.
+void BM_Reanalyze(benchmark::State& state)
+{
+    const bool victoreen = state.range(0) != 0;
+    XafsSpectrum x(kEdge400(), "bench", victoreen, 0);
+    for (auto _ : state) {
+        x.analyze(victoreen);
+        benchmark::DoNotOptimize(x.dMut);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(victoreen ? "victoreen, spectra/s" : "straight line, spectra/s");
+}
+BENCHMARK(BM_Reanalyze)->Arg(1)->Arg(0);
+
+void BM_ReadText(benchmark::State& state)
+{
+    const QByteArray data = fixture();
+    for (auto _ : state) {
+        XafsSpectrum x;
+        benchmark::DoNotOptimize(x.readText(data));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * data.size());
+    state.SetLabel("FeO two-column, 412 points, files/s");
+}
+BENCHMARK(BM_ReadText);
+
+void BM_Read9809(benchmark::State& state)
+{
+    const QByteArray data = scan400();
+    for (auto _ : state) {
+        XafsSpectrum x;
+        benchmark::DoNotOptimize(x.read9809(data));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * data.size());
+    state.SetLabel("9809 scan, 400 points, files/s");
+}
+BENCHMARK(BM_Read9809);
+
+// The whole load from disk: kind detection, open, read and parse.
+void BM_LoadFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const bool scan = state.range(0) != 0;
+    const QByteArray data = scan ? scan400() : fixture();
+    const QString path = dir.filePath("spectrum.dat");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+        state.SkipWithError("cannot write the spectrum file");
+        return;
+    }
+    f.close();
+    for (auto _ : state) {
+        XafsSpectrum x;
+        benchmark::DoNotOptimize(x.load(path));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * data.size());
+    state.SetLabel(scan ? "9809 scan, files/s" : "two-column, files/s");
+}
+BENCHMARK(BM_LoadFile)->Arg(1)->Arg(0);
+
+} // namespace
+
+BENCHMARK_MAIN();
