@@ -1,0 +1,468 @@
+#include "analysis/AnalyzeProc.h"
+
+#include "core/LinAlg.h"
+
+#include <algorithm>
+
+namespace {
+
+// Windows a point of the sample is in.
+constexpr char kFit = 1;
+constexpr char kCurve = 2;
+
+// Reads a curve at a run of energies by walking its points alongside them, instead of
+// a search per energy. For a curve whose energies do not decrease the bracketing pair
+// of an energy inside it is unique, so every value is exactly that of valueAt(); any
+// other curve and every energy outside the points go to valueAt() itself, and an
+// energy below the previous one starts a fresh search.
+void readAlong(const Spectrum& c, const double* at, int count, double* out)
+{
+    const SpectrumPoint* p = c.points.data();
+    const int n = int(c.points.size());
+    bool walk = !c.shiftOn && n >= 2;
+    for (int k = 1; walk && k < n; ++k)
+        walk = p[k - 1].x <= p[k].x;
+    if (!walk) {
+        for (int i = 0; i < count; ++i)
+            out[i] = c.valueAt(at[i]);
+        return;
+    }
+    const double first = p[0].x;
+    const double last = p[n - 1].x;
+    int lo = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = at[i];
+        // Below the first point, beyond the last and NaN take valueAt's own branches.
+        if (!(x > first && x < last)) {
+            out[i] = c.valueAt(x);
+            continue;
+        }
+        if (!(p[lo].x <= x)) {
+            lo = 0;
+            int hi = n - 1;
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                if (p[mid].x > x)
+                    hi = mid;
+                else
+                    lo = mid;
+            }
+        }
+        while (p[lo + 1].x <= x)
+            ++lo;
+        // linearInterpolate's formula, written out so that it inlines; the two
+        // energies differ here, so its case of equal energies cannot arise.
+        const SpectrumPoint& a = p[lo];
+        const SpectrumPoint& b = p[lo + 1];
+        out[i] = (b.y - a.y) / (b.x - a.x) * (x - a.x) + a.y;
+    }
+}
+
+// Sum of a[i] * b[i] in index order, as the point-by-point accumulation adds them.
+double dot(const double* a, const double* b, int count)
+{
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += a[i] * b[i];
+    return sum;
+}
+
+// The normal equations of one fit with the storage of their solution; accumulate()
+// fills every entry.
+class NormalEquations {
+public:
+    explicit NormalEquations(int n) : n_(n)
+    {
+        A = LinAlg::newMatrix(n);
+        L = LinAlg::newMatrix(n);
+        U = LinAlg::newMatrix(n);
+        b = LinAlg::newVector(n);
+        y = LinAlg::newVector(n);
+        x = LinAlg::newVector(n);
+        perm = LinAlg::newIntVector(n);
+    }
+    ~NormalEquations()
+    {
+        LinAlg::deleteMatrix(A, n_);
+        LinAlg::deleteMatrix(L, n_);
+        LinAlg::deleteMatrix(U, n_);
+        LinAlg::deleteVector(b);
+        LinAlg::deleteVector(y);
+        LinAlg::deleteVector(x);
+        LinAlg::deleteIntVector(perm);
+    }
+    NormalEquations(const NormalEquations&) = delete;
+    NormalEquations& operator=(const NormalEquations&) = delete;
+
+    // The sums over the points of the window, from the basis functions' values at
+    // them (column k at basis + k * count) and the target values:
+    // A[k][l] = sum of w_k w_l, b[k] = sum of w_k t.
+    void accumulate(const double* basis, const double* target, int count)
+    {
+        for (int k = 0; k < n_; ++k) {
+            const double* wk = basis + std::size_t(k) * std::size_t(count);
+            for (int l = 0; l <= k; ++l)
+                A[k][l] = A[l][k] = dot(wk, basis + std::size_t(l) * std::size_t(count), count);
+            b[k] = dot(wk, target, count);
+        }
+    }
+
+    // A singular system still leaves the finite numbers of the substitutions, which
+    // are used as they stand.
+    void solve()
+    {
+        LinAlg::luDecompose(n_, A, L, U, perm);
+        LinAlg::forwardSubstitute(n_, L, b, y, perm);
+        LinAlg::backSubstitute(n_, U, y, x, perm);
+    }
+
+    double component(int k) const { return x[perm[k]]; }
+
+private:
+    int n_;
+    double** A;
+    double** L;
+    double** U;
+    double* b;
+    double* y;
+    double* x;
+    int* perm;
+};
+
+} // namespace
+
+void registerAnalysisTypes()
+{
+    registerXafsSpectrumTypes();
+    qRegisterMetaType<LCFRefInput>("LCFRefInput");
+    qRegisterMetaType<QVector<LCFRefInput>>("QVector<LCFRefInput>");
+    qRegisterMetaType<LCFFitResult>("LCFFitResult");
+    qRegisterMetaType<ElemCtrlCond>("ElemCtrlCond");
+    qRegisterMetaType<QVector<ElemCtrlCond>>("QVector<ElemCtrlCond>");
+    qRegisterMetaType<ElemsBGValues>("ElemsBGValues");
+    qRegisterMetaType<ElemsResult>("ElemsResult");
+}
+
+AnalyzeProc::AnalyzeProc(QObject* parent) : QObject(parent) {}
+
+void AnalyzeProc::setContAccess(bool f)
+{
+    contAccess = f;
+}
+
+void AnalyzeProc::analyzeSpectrum0(const XafsSpectrum& s, const QVector<LCFRefInput>& refs,
+                                   bool isMLCF, double sE0, double eE0, quint64 requestId)
+{
+    if (isMLCF)
+        analyzeSpectrumByMLCF(s, refs, sE0, eE0, requestId);
+    else
+        analyzeSpectrumByLCF(s, refs, sE0, eE0, requestId);
+}
+
+void AnalyzeProc::analyzeSpectrumByLCF(const XafsSpectrum& s, const QVector<LCFRefInput>& refs,
+                                       double sE0, double eE0, quint64 requestId)
+{
+    fit(s, refs, false, sE0, eE0, requestId);
+}
+
+void AnalyzeProc::analyzeSpectrumByMLCF(const XafsSpectrum& s, const QVector<LCFRefInput>& refs,
+                                        double sE0, double eE0, quint64 requestId)
+{
+    fit(s, refs, true, sE0, eE0, requestId);
+}
+
+void AnalyzeProc::answer(LCFFitResult& r)
+{
+    z = r.z;
+    coefs = r.coefs;
+    coefsXJump = r.coefsXJump;
+    emit newZ(r.z);
+    r.continuous = contAccess;
+    emit finished(r);
+}
+
+void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, bool isMLCF,
+                      double sE0, double eE0, quint64 requestId)
+{
+    LCFFitResult r;
+    r.isMLCF = isMLCF;
+    r.requestId = requestId;
+    const QString fittedName = isMLCF ? QStringLiteral("anal-MLCF") : QStringLiteral("anal-LCF");
+
+    // A 2-D run waits for the answer of each block, so even a request with nothing
+    // to fit is answered: empty lists, residual 0.
+    const int N = int(s.points.size());
+    if (N == 0 || refs.size() < 2) {
+        r.fitted.name = fittedName;
+        answer(r);
+        return;
+    }
+
+    // A row without a usable spectrum (no file, or one that failed to load) would fit
+    // as a curve of zeros; it does not take part.
+    std::vector<const XafsSpectrum*> R;
+    std::vector<double> sigma;
+    for (int j = 0; j < refs.size(); ++j) {
+        const XafsSpectrum& ref = refs[j].spectrum;
+        if (refs[j].used && ref.points.size() >= 2) {
+            r.refIndex.append(j);
+            R.push_back(&ref);
+            sigma.push_back(ref.appliedShift());
+        }
+    }
+    const int n = int(R.size());
+
+    // The fit and the fitted curve stay where every reference in use has points.
+    double lo = sE0, hi = eE0, loC = 0.0, hiC = 1e300;
+    if (n > 0) {
+        double largestLo = R[0]->min.x - sigma[0];
+        double smallestHi = R[0]->max.x - sigma[0];
+        for (int j = 1; j < n; ++j) {
+            largestLo = std::max(largestLo, R[j]->min.x - sigma[j]);
+            smallestHi = std::min(smallestHi, R[j]->max.x - sigma[j]);
+        }
+        lo = std::max(sE0, largestLo);
+        hi = std::min(eE0, smallestHi);
+        loC = std::max(0.0, largestLo);
+        hiC = std::min(1e300, smallestHi);
+    }
+
+    // The points of either window, in the sample's order, with the windows they are in.
+    Scratch& w = scratch_;
+    w.pointE.resize(std::size_t(N));
+    w.inWindow.resize(std::size_t(N));
+    w.fitT.resize(std::size_t(N));
+    const double sampleShift = s.appliedShift();
+    const SpectrumPoint* sp = s.points.data();
+    const SpectrumPoint* sDnpb = s.dnpb.points.data();
+    const int nDnpb = int(s.dnpb.points.size());
+    int nPoints = 0, nFit = 0, nCurve = 0;
+    for (int i = 0; i < N; ++i) {
+        const double E = sp[i].x - sampleShift - s.dE;
+        const bool inFit = lo <= E && E <= hi;
+        const bool inCurve = loC <= E && E <= hiC;
+        if (!inFit && !inCurve)
+            continue;
+        w.pointE[std::size_t(nPoints)] = E;
+        w.inWindow[std::size_t(nPoints++)] = char((inFit ? kFit : 0) | (inCurve ? kCurve : 0));
+        // LCF fits the sample's dnpb, MLCF its measured absorption.
+        if (inFit)
+            w.fitT[std::size_t(nFit++)] = isMLCF ? sp[i].y : i < nDnpb ? sDnpb[i].y : 0.0;
+        nCurve += inCurve;
+    }
+    // Copies the entries of the points in a window out of per-point columns.
+    auto gather = [&](const double* from, int columns, char window, int count, double* to) {
+        if (count == nPoints)
+            return std::copy(from, from + std::size_t(columns) * std::size_t(nPoints), to);
+        for (int j = 0; j < columns; ++j) {
+            const double* column = from + std::size_t(j) * std::size_t(nPoints);
+            for (int i = 0; i < nPoints; ++i)
+                if (w.inWindow[std::size_t(i)] & window)
+                    *to++ = column[i];
+        }
+        return to;
+    };
+    w.curveE.resize(std::size_t(nCurve));
+    gather(w.pointE.data(), 1, kCurve, nCurve, w.curveE.data());
+
+    // Reference values, read at E + the reference's shift: the dnpb curves for LCF
+    // and for the fitted curve of both fits, the dnPostBase curves for MLCF.
+    auto readRefs = [&](const double* energies, int count, bool postBase, double* out) {
+        w.query.resize(std::size_t(count));
+        for (int j = 0; j < n; ++j) {
+            double* column = out + std::size_t(j) * std::size_t(count);
+            if (!postBase && sigma[j] != sigma[j]) {
+                // A NaN energy goes through the reference's own reader for its debug line.
+                for (int i = 0; i < count; ++i)
+                    column[i] = R[j]->doubleNormalizedPreBase(energies[i]);
+                continue;
+            }
+            for (int i = 0; i < count; ++i)
+                w.query[std::size_t(i)] = energies[i] + sigma[j];
+            readAlong(postBase ? R[j]->dnPostBase : R[j]->dnpb, w.query.data(), count, column);
+        }
+    };
+
+    // Basis columns of the fit (LCF: the references; MLCF: 1, E, then the references)
+    // and the references' dnpb values along the fitted curve.
+    const int m = isMLCF ? n + 2 : n;
+    w.basis.resize(std::size_t(m) * std::size_t(nFit));
+    w.curveV.resize(std::size_t(n) * std::size_t(nCurve));
+    if (!isMLCF) {
+        // Both windows read the same values: one read for the points of either.
+        w.values.resize(std::size_t(n) * std::size_t(nPoints));
+        readRefs(w.pointE.data(), nPoints, false, w.values.data());
+        gather(w.values.data(), n, kFit, nFit, w.basis.data());
+        gather(w.values.data(), n, kCurve, nCurve, w.curveV.data());
+    } else {
+        double* column = w.basis.data();
+        std::fill(column, column + nFit, 1.0);
+        column = gather(w.pointE.data(), 1, kFit, nFit, column + nFit);
+        readRefs(column - nFit, nFit, true, column);
+        readRefs(w.curveE.data(), nCurve, false, w.curveV.data());
+    }
+    NormalEquations eq(m);
+    if (m > 0) {
+        eq.accumulate(w.basis.data(), w.fitT.data(), nFit);
+        eq.solve();
+    }
+
+    std::vector<double> c(static_cast<std::size_t>(n)), cXJump(static_cast<std::size_t>(n));
+    if (!isMLCF) {
+        const double jump = std::max(0.0, s.dMut);
+        for (int k = 0; k < n; ++k) {
+            c[k] = eq.component(k);
+            cXJump[k] = c[k] * jump;
+        }
+    } else {
+        double total = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double raw = eq.component(k + 2);
+            total += raw;
+            cXJump[k] = raw < 0.0 ? 0.0 : raw;
+        }
+        // The shares of a total that is not positive have no meaning: 0, never an
+        // infinity or NaN in the maps.
+        for (int k = 0; k < n; ++k)
+            c[k] = total > 0.0 ? cXJump[k] / total : 0.0;
+    }
+    r.coefs = QVector<double>(c.begin(), c.end());
+    r.coefsXJump = QVector<double>(cXJump.begin(), cXJump.end());
+
+    // The fitted curve, the dnpb-based combination for MLCF too.
+    Spectrum curve;
+    curve.points.reserve(std::size_t(nCurve));
+    for (int i = 0; i < nCurve; ++i) {
+        double f = 0.0;
+        for (int j = 0; j < n; ++j)
+            f += c[j] * w.curveV[std::size_t(j) * std::size_t(nCurve) + std::size_t(i)];
+        curve.addPoint(w.curveE[std::size_t(i)], f);
+    }
+    r.fitted = XafsSpectrum(curve, fittedName, false, 0.0);
+
+    // Relative deviation of the fitted curve from the sample's dnpb inside the fit
+    // window, without the end points of that curve, per measured point.
+    double mean = 0.0;
+    if (nDnpb >= 3) {
+        w.query.clear();
+        w.fitT.clear();
+        for (int i = 1; i <= nDnpb - 2; ++i) {
+            const double E = sDnpb[i].x - s.dE;
+            if (lo <= E && E <= hi) {
+                w.query.push_back(E);
+                w.fitT.push_back(sDnpb[i].y);
+            }
+        }
+        const int count = int(w.query.size());
+        w.curveV.resize(std::size_t(count));
+        readAlong(r.fitted, w.query.data(), count, w.curveV.data());
+        double sum = 0.0;
+        for (int i = 0; i < count; ++i) {
+            const double y = w.fitT[std::size_t(i)];
+            if (y == 0.0) {
+                sum += 1.0;
+            } else {
+                const double d = (w.curveV[std::size_t(i)] - y) / y;
+                sum += d * d;
+            }
+        }
+        mean = count > 0 ? sum / count : 0.0;
+    }
+    r.z = mean / N;
+    answer(r);
+}
+
+void AnalyzeProc::analyzeSpectrumElems0(const XafsSpectrum& s, const QVector<ElemCtrlCond>& conds,
+                                        int mainT, const ElemsBGValues& bg, quint64 requestId)
+{
+    QVector<double>* vectors[] = {&dmut0, &dmutN, &mutPlus, &mutMinus, &dE, &roi, &nroi};
+    for (QVector<double>* v : vectors) {
+        v->clear();
+        v->reserve(conds.size());
+    }
+
+    // Energies are calibrated as in the fits: x - shift - dE. The targets below are
+    // raw energies, the calibrated energy plus both corrections.
+    const double shift = s.appliedShift();
+    const double calib = s.dE;
+    const SpectrumPoint* p = s.points.data();
+    const int n = int(s.points.size());
+    auto nearest = [&](double t) {
+        int i = 0;
+        while (i < n - 1 && (p[i].x + p[i + 1].x) / 2 <= t)
+            ++i;
+        return i;
+    };
+
+    for (const ElemCtrlCond& c : conds) {
+        const double E0 = c.eng;
+        const double d = c.prePostDE;
+        const double muPlus = s.valueAt(E0 + d + calib);
+        const double muMinus = s.valueAt(E0 - d + calib);
+        const double dmut = muPlus - muMinus;
+        if (!(dmut > c.thDMut)) {
+            dmut0.append(bg.dmut);
+            mutPlus.append(bg.dmut);
+            mutMinus.append(bg.dmut);
+            dE.append(bg.dE);
+            roi.append(bg.roi);
+            nroi.append(bg.nroi);
+            continue;
+        }
+
+        // Edge position: the mean of the upward crossings of the half height.
+        const int i0 = nearest(E0 - d + shift + calib);
+        const int i1 = nearest(E0 + d + shift + calib);
+        const double h = (muPlus + muMinus) / 2;
+        double crossings = 0.0;
+        int nCross = 0;
+        for (int j = i0; j < i1 && j + 1 < n; ++j) {
+            if (p[j].y < h && h <= p[j + 1].y) {
+                crossings += ((p[j].x - shift - calib) + (p[j + 1].x - shift - calib)) / 2;
+                ++nCross;
+            }
+        }
+        const double DE = nCross > 0 ? crossings / nCross - E0 : 0.0;
+
+        const int r0 = nearest(c.roiStart + shift + calib);
+        const int r1 = nearest(c.roiEnd + shift + calib);
+        double ROI = 0.0;
+        if (r0 < r1) {
+            double sum = 0.0;
+            for (int j = r0; j < r1; ++j)
+                sum += p[j].y - muMinus;
+            ROI = sum / (r1 - r0);
+        }
+        double NROI;
+        if (c.noNeg && ROI < 0.0) {
+            ROI = bg.roi;
+            NROI = bg.nroi;
+        } else {
+            // A jump of 0 passes only a negative threshold; its ratio is no number.
+            NROI = dmut != 0.0 ? ROI / dmut : 0.0;
+        }
+        dmut0.append(dmut);
+        mutPlus.append(muPlus);
+        mutMinus.append(muMinus);
+        dE.append(DE);
+        roi.append(ROI);
+        nroi.append(NROI);
+    }
+
+    // Jumps relative to the main target's; with no main jump to divide by they are 0.
+    const int count = conds.size();
+    const double mainJump = mainT >= 0 && mainT < count ? dmut0[mainT] : 0.0;
+    for (int i = 0; i < count; ++i)
+        dmutN.append(mainJump != 0.0 ? dmut0[i] / mainJump : 0.0);
+
+    ElemsResult res;
+    res.dmut0 = dmut0;
+    res.dmutN = dmutN;
+    res.mutPlus = mutPlus;
+    res.mutMinus = mutMinus;
+    res.dE = dE;
+    res.roi = roi;
+    res.nroi = nroi;
+    res.requestId = requestId;
+    emit finishedAElems(res);
+}

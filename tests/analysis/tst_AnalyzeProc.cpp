@@ -1,0 +1,742 @@
+#include "analysis/AnalyzeProc.h"
+
+#include <QPointF>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// Shapes for hand-made curves: none of them is 0 inside the test ranges.
+double shapeValue(int shape, double E)
+{
+    switch (shape) {
+    case 0: return 0.05 + 1.0 / (1.0 + std::exp(-(E - 7050.0) / 4.0));        // edge step
+    case 1: return 0.1 + std::exp(-((E - 7040.0) / 10.0) * ((E - 7040.0) / 10.0)); // peak
+    case 2: return 0.2 + (E - 7000.0) / 100.0;                                 // ramp
+    default: return 1.0;                                                        // flat
+    }
+}
+
+QVector<double> grid(double from, double to, double step)
+{
+    QVector<double> g;
+    for (double E = from; E <= to + 1e-9; E += step)
+        g.append(E);
+    return g;
+}
+
+// A spectrum whose curves are set by hand, so that a case says exactly what the fit
+// reads. Raw points lie at E + shift + dE for every energy E of the grid; the dnpb and
+// dnPostBase curves lie at E + dE (the normalisation takes the shift off, not dE).
+XafsSpectrum handMade(const QVector<double>& energies, double shift, double dE,
+                      const std::function<double(double)>& mu,
+                      const std::function<double(double)>& dnpb,
+                      const std::function<double(double)>& postBase = {})
+{
+    XafsSpectrum s;
+    s.shiftOn = shift != 0.0;
+    s.shift = shift;
+    s.dE = dE;
+    s.dMut = 0.8;
+    for (double E : energies) {
+        s.addPoint(E + shift + dE, mu ? mu(E) : 1.0);
+        s.dnpb.addPoint(E + dE, dnpb(E));
+        s.dnPostBase.addPoint(E + dE, postBase ? postBase(E) : 0.0);
+    }
+    return s;
+}
+
+// A reference read at E + sigma gives the shape at E: its curves lie at E + sigma and,
+// with the shift in force, its raw extent is that of the grid.
+LCFRefInput reference(const QVector<double>& energies, double sigma, int dnpbShape,
+                      int postBaseShape = 3, bool used = true)
+{
+    LCFRefInput ref;
+    ref.used = used;
+    XafsSpectrum& r = ref.spectrum;
+    r.shiftOn = true;
+    r.shift = sigma;
+    for (double E : energies) {
+        r.addPoint(E + sigma, 1.0);
+        r.dnpb.addPoint(E + sigma, shapeValue(dnpbShape, E));
+        r.dnPostBase.addPoint(E + sigma, shapeValue(postBaseShape, E));
+    }
+    return ref;
+}
+
+bool near(double a, double b, double tol = 1e-9)
+{
+    return std::fabs(a - b) <= tol * std::max(1.0, std::fabs(b));
+}
+
+bool near(const QVector<double>& a, const QVector<double>& b, double tol = 1e-9)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (!near(a[i], b[i], tol))
+            return false;
+    return true;
+}
+
+QString show(const QVector<double>& v)
+{
+    QStringList l;
+    for (double d : v)
+        l << QString::number(d, 'g', 12);
+    return "(" + l.join(", ") + ")";
+}
+
+} // namespace
+
+// Sends requests from the test thread as the Analyzer does and keeps every answer in
+// arrival order.
+class Client : public QObject {
+    Q_OBJECT
+public:
+    QString events;
+    QVector<LCFFitResult> fits;
+    QVector<ElemsResult> elems;
+    QVector<double> zs;
+
+signals:
+    void analyzeSpectrum0(XafsSpectrum s, QVector<LCFRefInput> refs, bool isMLCF, double sE0,
+                          double eE0, quint64 requestId);
+    void analyzeSpectrumElems0(XafsSpectrum s, QVector<ElemCtrlCond> conds, int mainT,
+                               ElemsBGValues bg, quint64 requestId);
+    void setContAccess(bool f);
+
+public slots:
+    void noticedNewZ(double z)
+    {
+        events += 'z';
+        zs.append(z);
+    }
+    void analyzeSpectrumFinished(LCFFitResult r)
+    {
+        events += 'f';
+        fits.append(r);
+    }
+    void analyzeSpectrumElemsFinished(ElemsResult res)
+    {
+        events += 'e';
+        elems.append(res);
+    }
+};
+
+class TestAnalyzeProc : public QObject {
+    Q_OBJECT
+
+    QThread thread;
+    AnalyzeProc* proc = nullptr;
+    Client client;
+    quint64 nextId = 100;
+
+    // One request through the worker thread and its answer.
+    bool fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, bool isMLCF, double sE0,
+             double eE0, LCFFitResult& r)
+    {
+        const int before = client.fits.size();
+        const quint64 id = ++nextId;
+        emit client.analyzeSpectrum0(s, refs, isMLCF, sE0, eE0, id);
+        if (!QTest::qWaitFor([&] { return client.fits.size() > before; }))
+            return false;
+        r = client.fits.last();
+        return client.fits.size() == before + 1 && r.requestId == id && r.isMLCF == isMLCF;
+    }
+
+    bool analyzeElems(const XafsSpectrum& s, const QVector<ElemCtrlCond>& conds, int mainT,
+                      const ElemsBGValues& bg, ElemsResult& res)
+    {
+        const int before = client.elems.size();
+        const quint64 id = ++nextId;
+        emit client.analyzeSpectrumElems0(s, conds, mainT, bg, id);
+        if (!QTest::qWaitFor([&] { return client.elems.size() > before; }))
+            return false;
+        res = client.elems.last();
+        return client.elems.size() == before + 1 && res.requestId == id;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerAnalysisTypes();
+        proc = new AnalyzeProc;
+        proc->moveToThread(&thread);
+        thread.start();
+        connect(&client, &Client::analyzeSpectrum0, proc, &AnalyzeProc::analyzeSpectrum0);
+        connect(&client, &Client::analyzeSpectrumElems0, proc, &AnalyzeProc::analyzeSpectrumElems0);
+        connect(&client, &Client::setContAccess, proc, &AnalyzeProc::setContAccess);
+        connect(proc, &AnalyzeProc::newZ, &client, &Client::noticedNewZ);
+        connect(proc, &AnalyzeProc::finished, &client, &Client::analyzeSpectrumFinished);
+        connect(proc, &AnalyzeProc::finishedAElems, &client, &Client::analyzeSpectrumElemsFinished);
+    }
+
+    void cleanupTestCase()
+    {
+        thread.quit();
+        thread.wait();
+        delete proc;
+    }
+
+    void init() { client.events.clear(); }
+
+    // Every request is answered on the worker thread, in arrival order, with the
+    // residual before the record and the request's identifier echoed.
+    void answersOnTheWorkerThreadInOrder()
+    {
+        QVector<QThread*> ranOn;
+        auto onWorker = [&] { ranOn.append(QThread::currentThread()); };
+        QMetaObject::Connection c1 = connect(proc, &AnalyzeProc::finished, proc, onWorker, Qt::DirectConnection);
+        QMetaObject::Connection c2 = connect(proc, &AnalyzeProc::finishedAElems, proc, onWorker, Qt::DirectConnection);
+
+        const QVector<double> E = grid(7000, 7100, 2);
+        const XafsSpectrum s = handMade(E, 0, 0, {}, [](double e) { return shapeValue(0, e); });
+        const QVector<LCFRefInput> refs{reference(E, 0, 0), reference(E, 0, 1)};
+        const int fitsBefore = client.fits.size();
+        const int elemsBefore = client.elems.size();
+        emit client.analyzeSpectrum0(s, refs, false, 0, 1e6, 1);
+        emit client.analyzeSpectrumElems0(s, {ElemCtrlCond()}, 0, ElemsBGValues(), 2);
+        emit client.analyzeSpectrum0(s, refs, true, 0, 1e6, 3);
+        emit client.analyzeSpectrum0(XafsSpectrum(), refs, false, 0, 1e6, 4); // nothing to fit
+        QTRY_COMPARE(client.events, QString("zfezfzf"));
+        // Wait until the worker is past its last emit before reading what it recorded.
+        QMetaObject::invokeMethod(proc, [] {}, Qt::BlockingQueuedConnection);
+        disconnect(c1);
+        disconnect(c2);
+
+        QCOMPARE(ranOn.size(), 4);
+        for (QThread* t : ranOn)
+            QCOMPARE(t, &thread);
+        QCOMPARE(client.fits.size(), fitsBefore + 3);
+        QCOMPARE(client.elems.size(), elemsBefore + 1);
+        QCOMPARE(client.fits[fitsBefore].requestId, quint64(1));
+        QCOMPARE(client.elems[elemsBefore].requestId, quint64(2));
+        QCOMPARE(client.fits[fitsBefore + 1].requestId, quint64(3));
+        QCOMPARE(client.fits[fitsBefore + 2].requestId, quint64(4));
+        QCOMPARE(client.zs.last(), client.fits.last().z);
+        QCOMPARE(client.fits[fitsBefore].fitted.name, QString("anal-LCF"));
+        QCOMPARE(client.fits[fitsBefore + 1].fitted.name, QString("anal-MLCF"));
+    }
+
+    void continuousFollowsContAccess_data()
+    {
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("set directly") << true << false;
+        QTest::newRow("cleared directly") << false << false;
+        QTest::newRow("set by signal") << true << true;
+        QTest::newRow("cleared by signal") << false << true;
+    }
+
+    void continuousFollowsContAccess()
+    {
+        QFETCH(bool, flag);
+        QFETCH(bool, queued);
+        proc->setContAccess(!flag);
+        if (queued)
+            emit client.setContAccess(flag);
+        else
+            proc->setContAccess(flag); // the Analyzer sets it straight from the GUI thread
+        const QVector<double> E = grid(7000, 7100, 5);
+        LCFFitResult r;
+        QVERIFY(fit(handMade(E, 0, 0, {}, [](double e) { return shapeValue(0, e); }),
+                    {reference(E, 0, 0), reference(E, 0, 1)}, false, 0, 1e6, r));
+        QCOMPARE(r.continuous, flag);
+        proc->setContAccess(false);
+    }
+
+    // A request with nothing to fit still gets its one answer, so that a 2-D run never
+    // waits for ever.
+    void answersRequestsWithNothingToFit_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("isMLCF");
+        QTest::newRow("LCF, no points") << 0 << 4 << false;
+        QTest::newRow("MLCF, no points") << 0 << 4 << true;
+        QTest::newRow("LCF, one reference entry") << 21 << 1 << false;
+        QTest::newRow("MLCF, one reference entry") << 21 << 1 << true;
+        QTest::newRow("LCF, no reference entry") << 21 << 0 << false;
+    }
+
+    void answersRequestsWithNothingToFit()
+    {
+        QFETCH(int, points);
+        QFETCH(int, entries);
+        QFETCH(bool, isMLCF);
+        const QVector<double> E = grid(7000, 7000 + 5 * (points - 1), 5);
+        const XafsSpectrum s = handMade(E, 0, 0, {}, [](double e) { return shapeValue(0, e); });
+        QVector<LCFRefInput> refs;
+        for (int j = 0; j < entries; ++j)
+            refs.append(reference(grid(7000, 7100, 5), 0, j % 3));
+        LCFFitResult r;
+        QVERIFY(fit(s, refs, isMLCF, 0, 1e6, r));
+        QCOMPARE(client.events, QString("zf"));
+        QVERIFY(r.refIndex.isEmpty());
+        QVERIFY(r.coefs.isEmpty());
+        QVERIFY(r.coefsXJump.isEmpty());
+        QCOMPARE(r.z, 0.0);
+        QCOMPARE(client.zs.last(), 0.0);
+    }
+
+    // A reference that reads, at E + its shift, exactly the sample's dnpb at the
+    // sample's corrected energy E = x - shift - dE fits with coefficient 1 and z = 0.
+    void identityReference_data()
+    {
+        QTest::addColumn<double>("sigma");
+        QTest::addColumn<double>("sampleShift");
+        QTest::addColumn<double>("sampleDE");
+        QTest::addColumn<bool>("zeroValue");
+        QTest::newRow("plain") << 0.0 << 0.0 << 0.0 << false;
+        QTest::newRow("shifted reference") << 2.5 << 0.0 << 0.0 << false;
+        QTest::newRow("sample shift") << 0.0 << 4.0 << 0.0 << false;
+        QTest::newRow("sample dE 3 eV") << 0.0 << 0.0 << 3.0 << false;
+        QTest::newRow("all three") << -1.5 << 4.0 << 3.0 << false;
+        QTest::newRow("a dnpb value of 0") << 0.0 << 0.0 << 0.0 << true;
+        QTest::newRow("a dnpb value of 0, dE 3 eV") << 0.0 << 0.0 << 3.0 << true;
+    }
+
+    void identityReference()
+    {
+        QFETCH(double, sigma);
+        QFETCH(double, sampleShift);
+        QFETCH(double, sampleDE);
+        QFETCH(bool, zeroValue);
+        const QVector<double> E = grid(7000, 7100, 2);
+        const double zeroAt = 7040.0;
+        auto f = [&](double e) { return zeroValue && e == zeroAt ? 0.0 : shapeValue(0, e); };
+        const XafsSpectrum s = handMade(E, sampleShift, sampleDE, {}, f);
+        LCFRefInput ref = reference(E, sigma, 0);
+        if (zeroValue)
+            for (SpectrumPoint& p : ref.spectrum.dnpb.points)
+                if (p.x - sigma == zeroAt)
+                    p.y = 0.0;
+        LCFFitResult r;
+        QVERIFY(fit(s, {reference(E, 0, 1, 3, false), ref}, false, 6000, 8000, r));
+        QCOMPARE(r.refIndex, QVector<int>{1});
+        QVERIFY2(near(r.coefs, {1.0}), qPrintable(show(r.coefs)));
+        QVERIFY(near(r.coefsXJump, {0.8}));
+        QCOMPARE(int(r.fitted.points.size()), E.size());
+        for (int i = 0; i < E.size(); ++i) {
+            QVERIFY(near(r.fitted.points[std::size_t(i)].x, E[i]));
+            QVERIFY(near(r.fitted.points[std::size_t(i)].y, f(E[i])));
+        }
+        // Each dnpb value of 0 adds 1; the end points of the curve do not count.
+        const double expected = zeroValue ? 1.0 / (E.size() - 2) / E.size() : 0.0;
+        QVERIFY2(near(r.z, expected, 1e-9), qPrintable(QString::number(r.z)));
+        QCOMPARE(client.zs.last(), r.z);
+    }
+
+    // Rows take part when used and holding a spectrum of at least two points; the
+    // indices of the others are kept. The sample is 0.3 A + 0.7 B.
+    void referencesInUse_data()
+    {
+        QTest::addColumn<QVector<int>>("rows"); // 0 unused (shape B), 1 A, 2 B, 3 no file, 4 one point
+        QTest::addColumn<QVector<int>>("refIndex");
+        QTest::addColumn<QVector<double>>("coefs");
+        QTest::newRow("two in use") << QVector<int>{1, 2} << QVector<int>{0, 1}
+                                    << QVector<double>{0.3, 0.7};
+        QTest::newRow("unused rows between") << QVector<int>{1, 0, 2, 0} << QVector<int>{0, 2}
+                                             << QVector<double>{0.3, 0.7};
+        QTest::newRow("in use without a file") << QVector<int>{3, 1, 0, 2} << QVector<int>{1, 3}
+                                               << QVector<double>{0.3, 0.7};
+        QTest::newRow("failed load left one point") << QVector<int>{1, 4, 2, 0}
+                                                    << QVector<int>{0, 2}
+                                                    << QVector<double>{0.3, 0.7};
+        QTest::newRow("none in use") << QVector<int>{0, 3, 4, 0} << QVector<int>{}
+                                     << QVector<double>{};
+    }
+
+    void referencesInUse()
+    {
+        QFETCH(QVector<int>, rows);
+        QFETCH(QVector<int>, refIndex);
+        QFETCH(QVector<double>, coefs);
+        const QVector<double> E = grid(7000, 7100, 2);
+        auto mix = [](double e) { return 0.3 * shapeValue(0, e) + 0.7 * shapeValue(1, e); };
+        XafsSpectrum s = handMade(E, 0, 0, {}, mix);
+        s.dMut = 1.5;
+        QVector<LCFRefInput> refs;
+        for (int kind : rows) {
+            switch (kind) {
+            case 0: refs.append(reference(E, 0, 1, 3, false)); break;
+            case 1: refs.append(reference(E, 0, 0)); break;
+            case 2: refs.append(reference(E, 0, 1)); break;
+            case 3: refs.append(LCFRefInput{true, XafsSpectrum()}); break;
+            default: refs.append(reference(QVector<double>{7050}, 0, 0)); break;
+            }
+        }
+        LCFFitResult r;
+        QVERIFY(fit(s, refs, false, 0, 1e6, r));
+        QCOMPARE(r.refIndex, refIndex);
+        QVERIFY2(near(r.coefs, coefs), qPrintable(show(r.coefs)));
+        QVector<double> scaled;
+        for (double c : coefs)
+            scaled.append(c * 1.5); // no normalisation of their sum
+        QVERIFY(near(r.coefsXJump, scaled));
+        if (refIndex.isEmpty()) {
+            // The fitted curve is 0 at every point, so each residual term is 1.
+            QCOMPARE(int(r.fitted.points.size()), E.size());
+            for (const SpectrumPoint& p : r.fitted.points)
+                QCOMPARE(p.y, 0.0);
+            QVERIFY(near(r.z, 1.0 / E.size()));
+        } else {
+            QVERIFY(r.z < 1e-20);
+        }
+    }
+
+    // The fit takes the points from the largest start to the smallest end of the
+    // references in use, inside the range fields, both ends included. The sample's
+    // dnpb is 1 inside, 2 at both ends and 100 outside, against a flat reference,
+    // so the coefficient is the mean over the window.
+    void windowNarrowedByReferences_data()
+    {
+        QTest::addColumn<double>("refLo");
+        QTest::addColumn<double>("refHi");
+        QTest::addColumn<double>("sigma");
+        QTest::addColumn<double>("sE0");
+        QTest::addColumn<double>("eE0");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<int>("curvePoints");
+        QTest::newRow("by the reference") << 7010.0 << 7080.0 << 0.0 << 0.0 << 1e6
+                                          << 7010.0 << 7080.0 << 15;
+        QTest::newRow("by the shifted reference") << 7015.0 << 7085.0 << 5.0 << 0.0 << 1e6
+                                                  << 7010.0 << 7080.0 << 15;
+        QTest::newRow("by the range fields") << 6000.0 << 8000.0 << 0.0 << 7020.0 << 7050.0
+                                             << 7020.0 << 7050.0 << 21;
+        QTest::newRow("by both") << 7010.0 << 7080.0 << 0.0 << 7030.0 << 9000.0
+                                 << 7030.0 << 7080.0 << 15;
+        QTest::newRow("by a second reference") << 6000.0 << 8000.0 << 0.0 << 0.0 << 1e6
+                                               << 7025.0 << 7060.0 << 8;
+    }
+
+    void windowNarrowedByReferences()
+    {
+        QFETCH(double, refLo);
+        QFETCH(double, refHi);
+        QFETCH(double, sigma);
+        QFETCH(double, sE0);
+        QFETCH(double, eE0);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(int, curvePoints);
+        const QVector<double> E = grid(7000, 7100, 5);
+        auto t = [&](double e) { return e < lo || e > hi ? 100.0 : e == lo || e == hi ? 2.0 : 1.0; };
+        const XafsSpectrum s = handMade(E, 0, 0, {}, t);
+        LCFRefInput flat;
+        flat.used = true;
+        flat.spectrum.shiftOn = true;
+        flat.spectrum.shift = sigma;
+        flat.spectrum.addPoint(refLo, 1.0);
+        flat.spectrum.addPoint(refHi, 1.0);
+        flat.spectrum.dnpb.addPoint(5000, 1.0);
+        flat.spectrum.dnpb.addPoint(9000, 1.0);
+        QVector<LCFRefInput> refs{flat, LCFRefInput()};
+        if (QTest::currentDataTag() == QLatin1String("by a second reference")) {
+            // Adds nothing to the fit (its dnpb is 0); only its extent counts.
+            LCFRefInput zero;
+            zero.used = true;
+            zero.spectrum.addPoint(7025, 1.0);
+            zero.spectrum.addPoint(7060, 1.0);
+            refs[1] = zero;
+        }
+        LCFFitResult r;
+        QVERIFY(fit(s, refs, false, sE0, eE0, r));
+        const int inWindow = int((hi - lo) / 5) + 1;
+        QVERIFY2(near(r.coefs[0], double(inWindow + 2) / inWindow), qPrintable(show(r.coefs)));
+        QCOMPARE(int(r.fitted.points.size()), curvePoints);
+    }
+
+    // MLCF fits the raw absorption with a baseline a + b E plus the references'
+    // dnPostBase curves and reports clamped coefficients and their shares.
+    void mlcfShares_data()
+    {
+        QTest::addColumn<double>("c1");
+        QTest::addColumn<double>("c2");
+        QTest::addColumn<QVector<double>>("coefs");
+        QTest::addColumn<QVector<double>>("coefsXJump");
+        QTest::addColumn<double>("eE0");
+        QTest::newRow("c = (2, -1)") << 2.0 << -1.0 << QVector<double>{2, 0} << QVector<double>{2, 0}
+                                     << 1e6;
+        QTest::newRow("c = (0.3, 0.9)") << 0.3 << 0.9 << QVector<double>{0.25, 0.75}
+                                        << QVector<double>{0.3, 0.9} << 1e6;
+        QTest::newRow("c = (0.3, 0.9), fit below 7070 eV")
+            << 0.3 << 0.9 << QVector<double>{0.25, 0.75} << QVector<double>{0.3, 0.9} << 7070.0;
+        QTest::newRow("negative total") << -1.0 << 0.5 << QVector<double>{0, 0}
+                                        << QVector<double>{0, 0.5} << 1e6;
+        QTest::newRow("total below zero") << 1.0 << -1.2 << QVector<double>{0, 0}
+                                          << QVector<double>{1, 0} << 1e6;
+    }
+
+    void mlcfShares()
+    {
+        QFETCH(double, c1);
+        QFETCH(double, c2);
+        QFETCH(QVector<double>, coefs);
+        QFETCH(QVector<double>, coefsXJump);
+        QFETCH(double, eE0);
+        const QVector<double> E = grid(7000, 7100, 2);
+        auto mu = [&](double e) {
+            return 0.5 + 1e-4 * e + c1 * shapeValue(0, e) + c2 * shapeValue(1, e);
+        };
+        const XafsSpectrum s = handMade(E, 0, 0, mu, [](double e) { return shapeValue(2, e); });
+        LCFFitResult r;
+        QVERIFY(fit(s, {reference(E, 0, 2, 0), reference(E, 0, 3, 1)}, true, 0, eE0, r));
+        QCOMPARE(r.refIndex, (QVector<int>{0, 1}));
+        QVERIFY2(near(r.coefs, coefs, 1e-7), qPrintable(show(r.coefs)));
+        QVERIFY2(near(r.coefsXJump, coefsXJump, 1e-7), qPrintable(show(r.coefsXJump)));
+        for (double c : r.coefs)
+            QVERIFY(std::isfinite(c));
+        // The fitted curve combines the references' dnpb curves with the shares.
+        QCOMPARE(int(r.fitted.points.size()), E.size());
+        for (int i = 0; i < E.size(); ++i)
+            QVERIFY(near(r.fitted.points[std::size_t(i)].y,
+                         r.coefs[0] * shapeValue(2, E[i]) + r.coefs[1] * shapeValue(3, E[i])));
+    }
+
+    // Walking the references alongside the sample reads exactly what a lookup per
+    // point reads, whatever the grids.
+    void readsReferencesAsLookups_data()
+    {
+        QTest::addColumn<bool>("isMLCF");
+        QTest::addColumn<double>("refStep");
+        QTest::addColumn<double>("refOffset");
+        QTest::addColumn<double>("sigma");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<bool>("duplicate");
+        QTest::newRow("same grid") << false << 2.0 << 0.0 << 0.0 << false << false;
+        QTest::newRow("finer offset grid") << false << 0.7 << 0.35 << 0.0 << false << false;
+        QTest::newRow("coarser shifted grid") << true << 3.3 << 0.1 << 1.7 << false << false;
+        QTest::newRow("repeated reference energy") << false << 2.0 << 1.0 << 0.0 << false << true;
+        QTest::newRow("sample in descending order") << true << 0.9 << 0.2 << -0.6 << true << false;
+    }
+
+    void readsReferencesAsLookups()
+    {
+        QFETCH(bool, isMLCF);
+        QFETCH(double, refStep);
+        QFETCH(double, refOffset);
+        QFETCH(double, sigma);
+        QFETCH(bool, descending);
+        QFETCH(bool, duplicate);
+        QVector<double> E = grid(7000, 7100, 2);
+        if (descending)
+            std::reverse(E.begin(), E.end());
+        const XafsSpectrum s = handMade(E, 0, 0, [](double e) { return 1 + shapeValue(0, e); },
+                                        [](double e) { return shapeValue(0, e) + 0.01 * std::sin(e); });
+        QVector<double> refGrid = grid(6990 + refOffset, 7110, refStep);
+        if (duplicate)
+            refGrid.insert(10, refGrid[10]);
+        QVector<LCFRefInput> refs{reference(refGrid, sigma, 0, 0), reference(refGrid, sigma, 1, 1)};
+        if (duplicate)
+            refs[1].spectrum.dnpb.points[11].y += 0.5;
+        LCFFitResult r;
+        QVERIFY(fit(s, refs, isMLCF, 0, 1e6, r));
+        QCOMPARE(r.coefs.size(), 2);
+        QCOMPARE(int(r.fitted.points.size()), E.size());
+        for (int i = 0; i < E.size(); ++i) {
+            const SpectrumPoint& p = r.fitted.points[std::size_t(i)];
+            const double expected = r.coefs[0] * refs[0].spectrum.doubleNormalizedPreBase(p.x)
+                                    + r.coefs[1] * refs[1].spectrum.doubleNormalizedPreBase(p.x);
+            QCOMPARE(p.x, E[i]);
+            QVERIFY2(p.y == expected, qPrintable(QString::number(p.y - expected)));
+        }
+    }
+
+    // Two measured-shaped references mixed 0.3 / 0.7 with noise, each normalised as
+    // the program normalises spectra, are recovered to 1 % in a window around the edge.
+    // MLCF reports shares of the edge-jump contributions, 0.3 and 0.7 weighted by the
+    // references' jumps; its straight baseline suits straight-line backgrounds.
+    void recoversNoisyMixture_data()
+    {
+        QTest::addColumn<bool>("isMLCF");
+        QTest::addColumn<bool>("victoreen");
+        QTest::newRow("LCF, Victoreen") << false << true;
+        QTest::newRow("LCF, straight lines") << false << false;
+        QTest::newRow("MLCF, straight lines") << true << false;
+    }
+
+    void recoversNoisyMixture()
+    {
+        QFETCH(bool, isMLCF);
+        QFETCH(bool, victoreen);
+        XafsSpectrum feo;
+        QVERIFY(feo.load(QStringLiteral(KV_FIXTURES) + "/spectra/FeO-two-column.dat"));
+        QVERIFY(feo.points.size() > 400);
+        // The second reference: the same oxide seen 6 eV higher with a weaker white
+        // line, on a grid of its own.
+        auto second = [&](double e) {
+            return feo.valueAt(e - 6.0) * (1.0 - 0.15 * std::exp(-std::pow((e - 7130.0) / 12.0, 2)));
+        };
+        Spectrum a, b, mix;
+        QRandomGenerator noise(11);
+        for (const SpectrumPoint& p : feo.points) {
+            a.addPoint(p.x, p.y);
+            b.addPoint(p.x + 0.4, second(p.x + 0.4));
+            mix.addPoint(p.x, 0.3 * p.y + 0.7 * second(p.x) + (noise.generateDouble() - 0.5) * 0.004);
+        }
+        QVector<LCFRefInput> refs(4);
+        refs[0] = {true, XafsSpectrum(a, "a", victoreen, 0.0)};
+        refs[2] = {true, XafsSpectrum(b, "b", victoreen, 0.0)};
+        const XafsSpectrum s(mix, "mix", victoreen, 0.0);
+        QVERIFY(s.dMut > 0);
+        LCFFitResult r;
+        QVERIFY(fit(s, refs, isMLCF, 7050, 7400, r));
+        QCOMPARE(r.refIndex, (QVector<int>{0, 2}));
+        QVector<double> coefs{0.3, 0.7}, coefsXJump{0.3 * s.dMut, 0.7 * s.dMut};
+        if (isMLCF) {
+            coefsXJump = {0.3 * refs[0].spectrum.dMut, 0.7 * refs[2].spectrum.dMut};
+            const double total = coefsXJump[0] + coefsXJump[1];
+            coefs = {coefsXJump[0] / total, coefsXJump[1] / total};
+        }
+        QVERIFY2(near(r.coefs, coefs, 0.01), qPrintable(show(r.coefs) + " " + show(coefs)));
+        QVERIFY2(near(r.coefsXJump, coefsXJump, 0.01),
+                 qPrintable(show(r.coefsXJump) + " " + show(coefsXJump)));
+    }
+
+    void elementAnalysis_data()
+    {
+        QTest::addColumn<QVector<QPointF>>("points");
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<double>("calib");
+        QTest::addColumn<QVector<ElemCtrlCond>>("conds");
+        QTest::addColumn<int>("mainT");
+        QTest::addColumn<ElemsBGValues>("bg");
+        QTest::addColumn<ElemsResult>("expected");
+
+        auto cond = [](double eng, double dE, double th, double r0, double r1, bool noNeg = true) {
+            ElemCtrlCond c;
+            c.eng = eng;
+            c.prePostDE = dE;
+            c.thDMut = th;
+            c.roiStart = r0;
+            c.roiEnd = r1;
+            c.noNeg = noNeg;
+            return c;
+        };
+        auto result = [](QVector<double> d0, QVector<double> dN, QVector<double> mp,
+                         QVector<double> mm, QVector<double> de, QVector<double> roi,
+                         QVector<double> nroi) {
+            ElemsResult r;
+            r.dmut0 = d0;
+            r.dmutN = dN;
+            r.mutPlus = mp;
+            r.mutMinus = mm;
+            r.dE = de;
+            r.roi = roi;
+            r.nroi = nroi;
+            return r;
+        };
+        auto moved = [](QVector<QPointF> pts, double by) {
+            for (QPointF& p : pts)
+                p.rx() += by;
+            return pts;
+        };
+        const QVector<QPointF> worked{{7030, 1.0}, {7040, 1.0}, {7050, 1.2}, {7060, 2.0}, {7070, 2.0}};
+        const ElemCtrlCond workedCond = cond(7050, 20, 0.1, 7050, 7070);
+        const ElemsResult workedResult = result({1.0}, {1.0}, {2.0}, {1.0}, {5.0}, {0.6}, {0.6});
+        const ElemsBGValues bg;
+        const ElemsResult background = result({0}, {0}, {0}, {0}, {0}, {-1}, {-1});
+
+        QTest::newRow("worked example") << worked << 0.0 << 0.0 << QVector<ElemCtrlCond>{workedCond}
+                                        << 0 << bg << workedResult;
+        QTest::newRow("5 eV higher, shift 5") << moved(worked, 5) << 5.0 << 0.0
+                                              << QVector<ElemCtrlCond>{workedCond} << 0 << bg
+                                              << workedResult;
+        QTest::newRow("3 eV higher, calibration 3") << moved(worked, 3) << 0.0 << 3.0
+                                                    << QVector<ElemCtrlCond>{workedCond} << 0 << bg
+                                                    << workedResult;
+        QTest::newRow("shift 2 and calibration 3") << moved(worked, 5) << 2.0 << 3.0
+                                                   << QVector<ElemCtrlCond>{workedCond} << 0 << bg
+                                                   << workedResult;
+        QTest::newRow("two points") << QVector<QPointF>{{7000, 1.0}, {7100, 2.0}} << 0.0 << 0.0
+                                    << QVector<ElemCtrlCond>{cond(7050, 20, 0.1, 7000, 7005)} << 0
+                                    << bg << result({0.4}, {1}, {1.7}, {1.3}, {0}, {0}, {0});
+        QTest::newRow("jump equal to the threshold")
+            << worked << 0.0 << 0.0 << QVector<ElemCtrlCond>{cond(7050, 20, 1.0, 7050, 7070)} << 0
+            << bg << background;
+        ElemsBGValues ownBg;
+        ownBg.dmut = 0.25;
+        ownBg.dmutRatio = 9;
+        ownBg.dE = -3;
+        ownBg.roi = -7;
+        ownBg.nroi = -8;
+        QTest::newRow("own background values")
+            << worked << 0.0 << 0.0 << QVector<ElemCtrlCond>{cond(7050, 0, 0.1, 7050, 7070)} << 0
+            << ownBg << result({0.25}, {1}, {0.25}, {0.25}, {-3}, {-7}, {-8});
+        const QVector<QPointF> dip{{7030, 1.0}, {7040, 0.8}, {7050, 1.2}, {7060, 2.0}, {7070, 2.0}};
+        QTest::newRow("negative ROI kept")
+            << dip << 0.0 << 0.0 << QVector<ElemCtrlCond>{cond(7050, 20, 0.1, 7040, 7050, false)}
+            << 0 << bg << result({1}, {1}, {2}, {1}, {5}, {-0.2}, {-0.2});
+        QTest::newRow("negative ROI replaced")
+            << dip << 0.0 << 0.0 << QVector<ElemCtrlCond>{cond(7050, 20, 0.1, 7040, 7050, true)}
+            << 0 << ownBg << result({1}, {1}, {2}, {1}, {5}, {-7}, {-8});
+        QTest::newRow("ROI on one point")
+            << worked << 0.0 << 0.0 << QVector<ElemCtrlCond>{cond(7050, 20, 0.1, 7050, 7052)} << 0
+            << bg << result({1}, {1}, {2}, {1}, {5}, {0}, {0});
+
+        const QVector<QPointF> twoEdges{{7000, 1.0}, {7100, 1.0}, {7110, 1.2},
+                                        {7200, 1.2}, {7210, 1.3}, {7300, 1.3}};
+        const ElemCtrlCond first = cond(7105, 10, 0.05, 7000, 7005);
+        const ElemCtrlCond second = cond(7205, 10, 0.05, 7000, 7005);
+        QTest::newRow("two elements, first main")
+            << twoEdges << 0.0 << 0.0 << QVector<ElemCtrlCond>{first, second} << 0 << bg
+            << result({0.2, 0.1}, {1, 0.5}, {1.2, 1.3}, {1.0, 1.2}, {0, 0}, {0, 0}, {0, 0});
+        QTest::newRow("two elements, second main")
+            << twoEdges << 0.0 << 0.0 << QVector<ElemCtrlCond>{first, second} << 1 << bg
+            << result({0.2, 0.1}, {2, 1}, {1.2, 1.3}, {1.0, 1.2}, {0, 0}, {0, 0}, {0, 0});
+        QTest::newRow("main target below its threshold")
+            << twoEdges << 0.0 << 0.0
+            << QVector<ElemCtrlCond>{first, cond(7205, 10, 0.5, 7000, 7005)} << 1 << bg
+            << result({0.2, 0}, {0, 0}, {1.2, 0}, {1.0, 0}, {0, 0}, {0, -1}, {0, -1});
+        QTest::newRow("main target past the list")
+            << twoEdges << 0.0 << 0.0 << QVector<ElemCtrlCond>{first, second} << 2 << bg
+            << result({0.2, 0.1}, {0, 0}, {1.2, 1.3}, {1.0, 1.2}, {0, 0}, {0, 0}, {0, 0});
+        QTest::newRow("no main target")
+            << twoEdges << 0.0 << 0.0 << QVector<ElemCtrlCond>{first, second} << -1 << bg
+            << result({0.2, 0.1}, {0, 0}, {1.2, 1.3}, {1.0, 1.2}, {0, 0}, {0, 0}, {0, 0});
+        QTest::newRow("no elements") << worked << 0.0 << 0.0 << QVector<ElemCtrlCond>{} << 0 << bg
+                                     << result({}, {}, {}, {}, {}, {}, {});
+        QTest::newRow("no points") << QVector<QPointF>{} << 0.0 << 0.0
+                                   << QVector<ElemCtrlCond>{workedCond} << 0 << bg << background;
+        // A negative threshold lets a jump of 0 through; its ROI ratio is 0, not NaN.
+        QTest::newRow("no points, negative threshold")
+            << QVector<QPointF>{} << 0.0 << 0.0
+            << QVector<ElemCtrlCond>{cond(7050, 20, -1, 7050, 7070, false)} << 0 << bg
+            << result({0}, {0}, {0}, {0}, {0}, {0}, {0});
+    }
+
+    void elementAnalysis()
+    {
+        QFETCH(QVector<QPointF>, points);
+        QFETCH(double, shift);
+        QFETCH(double, calib);
+        QFETCH(QVector<ElemCtrlCond>, conds);
+        QFETCH(int, mainT);
+        QFETCH(ElemsBGValues, bg);
+        QFETCH(ElemsResult, expected);
+        XafsSpectrum s;
+        for (const QPointF& p : points)
+            s.addPoint(p.x(), p.y());
+        s.shiftOn = shift != 0.0;
+        s.shift = shift;
+        s.dE = calib;
+        ElemsResult res;
+        QVERIFY(analyzeElems(s, conds, mainT, bg, res));
+        const QVector<double> ElemsResult::*vectors[] = {
+            &ElemsResult::dmut0, &ElemsResult::dmutN, &ElemsResult::mutPlus, &ElemsResult::mutMinus,
+            &ElemsResult::dE, &ElemsResult::roi, &ElemsResult::nroi};
+        for (int k = 0; k < 7; ++k)
+            QVERIFY2(near(res.*vectors[k], expected.*vectors[k], 1e-12),
+                     qPrintable(QString("map kind %1: %2, expected %3")
+                                    .arg(k).arg(show(res.*vectors[k]), show(expected.*vectors[k]))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnalyzeProc)
+#include "tst_AnalyzeProc.moc"
