@@ -1,0 +1,121 @@
+// Throughput of the analysis worker on 400-point K-edge spectra: LCF and MLCF with 2
+// and 4 references (fitted curve and its normalisation included), and the element
+// analysis with 3 elements. The slots are called on the benchmark's own thread, as
+// the worker thread runs them.
+
+#include "analysis/AnalyzeProc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace {
+
+const int kPoints = 400;
+
+// A K-edge absorption spectrum: Victoreen-like pre-edge, arctangent step, white line
+// and damped oscillations above the edge.
+double edgeShape(double E, double e0, double whiteLine, double period)
+{
+    const double lambda = 12398.424360387684 / E;
+    const double pre = 0.2 + 0.004 * lambda * lambda * lambda;
+    const double step = 0.5 + std::atan((E - e0) / 3.0) / M_PI;
+    const double white = whiteLine / (1.0 + std::pow((E - e0 - 8.0) / 5.0, 2));
+    const double k = E > e0 ? std::sqrt(E - e0) : 0.0;
+    const double osc = E > e0 ? 0.08 * std::sin(k * period) * std::exp(-(E - e0) / 300.0) : 0.0;
+    return pre + step * (1.0 + osc) + white;
+}
+
+Spectrum sampled(double e0, double whiteLine, double period)
+{
+    Spectrum s;
+    for (int i = 0; i < kPoints; ++i) {
+        const double E = 6900.0 + i * 3.0;
+        s.addPoint(E, edgeShape(E, e0, whiteLine, period));
+    }
+    return s;
+}
+
+struct Inputs {
+    XafsSpectrum sample;
+    QVector<LCFRefInput> refs;
+};
+
+Inputs makeInputs(int nRefs)
+{
+    const double e0[] = {7112, 7118, 7124, 7108};
+    const double white[] = {0.6, 0.3, 0.9, 0.1};
+    const double period[] = {0.9, 1.1, 1.3, 0.7};
+    const double weight[] = {0.3, 0.7, 0.2, 0.4};
+    Inputs in;
+    in.refs.resize(4); // the Analyzer's four reference rows
+    Spectrum mix;
+    QRandomGenerator noise(7);
+    for (int i = 0; i < kPoints; ++i) {
+        const double E = 6900.0 + i * 3.0;
+        double mu = 0.0;
+        for (int j = 0; j < nRefs; ++j)
+            mu += weight[j] * edgeShape(E, e0[j], white[j], period[j]);
+        mix.addPoint(E, mu + (noise.generateDouble() - 0.5) * 0.002);
+    }
+    for (int j = 0; j < nRefs; ++j) {
+        in.refs[j].used = true;
+        in.refs[j].spectrum = XafsSpectrum(sampled(e0[j], white[j], period[j]),
+                                           QString("ref %1").arg(j), true, 0.0);
+    }
+    in.sample = XafsSpectrum(mix, "sample", true, 0.0);
+    return in;
+}
+
+void BM_LinearCombination(benchmark::State& state)
+{
+    const int nRefs = int(state.range(0));
+    const bool isMLCF = state.range(1) != 0;
+    const Inputs in = makeInputs(nRefs);
+    AnalyzeProc proc;
+    quint64 id = 0;
+    for (auto _ : state) {
+        proc.analyzeSpectrum0(in.sample, in.refs, isMLCF, 6900, 8100, ++id);
+        benchmark::DoNotOptimize(proc.z);
+    }
+    state.counters["fits/s"] = benchmark::Counter(double(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+    state.SetLabel(isMLCF ? "MLCF" : "LCF");
+}
+BENCHMARK(BM_LinearCombination)
+    ->ArgNames({"refs", "mlcf"})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({2, 1})
+    ->Args({4, 1});
+
+void BM_Elements(benchmark::State& state)
+{
+    const Inputs in = makeInputs(2);
+    QVector<ElemCtrlCond> conds(3);
+    const double eng[] = {7112, 7420, 7709};
+    for (int k = 0; k < 3; ++k) {
+        conds[k].eng = eng[k];
+        conds[k].prePostDE = 20;
+        conds[k].thDMut = 0.01;
+        conds[k].roiStart = eng[k];
+        conds[k].roiEnd = eng[k] + 50;
+        conds[k].noNeg = true;
+    }
+    const ElemsBGValues bg;
+    AnalyzeProc proc;
+    quint64 id = 0;
+    for (auto _ : state) {
+        proc.analyzeSpectrumElems0(in.sample, conds, 0, bg, ++id);
+        benchmark::DoNotOptimize(proc.dmut0.constData());
+    }
+    state.counters["analyses/s"] = benchmark::Counter(double(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Elements);
+
+} // namespace
+
+BENCHMARK_MAIN();
