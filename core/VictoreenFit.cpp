@@ -29,6 +29,23 @@ void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
     }
 }
 
+void EnergyGrid::xRange(double& lo, double& hi) const
+{
+    const int n = int(E.size());
+    if (ascending) {
+        // The fold of min and max over ascending energies ends at the two ends.
+        if (n > 0) {
+            lo = std::min(lo, E[0]);
+            hi = std::max(hi, E[n - 1]);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        lo = std::min(lo, E[i]);
+        hi = std::max(hi, E[i]);
+    }
+}
+
 int EnergyGrid::firstAtLeast(double v) const
 {
     return int(std::lower_bound(E.begin(), E.end(), v) - E.begin());
@@ -76,6 +93,87 @@ bool VictoreenFit::fit(const Spectrum& s, double lo, double hi, bool victoreenMo
     return fit(s, grid, lo, hi, victoreenModel);
 }
 
+namespace {
+
+// The normal-equation sums of one window. With Walk the points are walked from the
+// first, counting those at or above lo, up to the first at or above hi; without, the
+// caller has found that index range on ascending energies and every point in it counts.
+struct LineSums {
+    double N = 0, sE = 0, sy = 0, sEE = 0, sEy = 0;
+};
+struct VictoreenSums {
+    double N = 0, s3 = 0, s4 = 0, s33 = 0, s34 = 0, s44 = 0, sy = 0, s3y = 0, s4y = 0;
+};
+
+template <bool Walk>
+int lineSums(const SpectrumPoint* p, const double* E, int first, int stop, double lo,
+             double hi, LineSums& s)
+{
+    int counted = 0;
+    LineSums t;
+    for (int i = first; i < stop; ++i) {
+        const double e = E[i];
+        if (Walk) {
+            if (e >= hi)
+                break;
+            if (!(e >= lo))
+                continue;
+        }
+        const double y = p[i].y;
+        ++counted;
+        t.N += 1;
+        t.sE += e;
+        t.sy += y;
+        t.sEE += e * e;
+        t.sEy += e * y;
+    }
+    s = t;
+    return counted;
+}
+
+template <bool Walk>
+int victoreenSums(const SpectrumPoint* p, const EnergyGrid& g, int first, int stop, double lo,
+                  double hi, VictoreenSums& s)
+{
+    const double* E = g.E.data();
+    const double* lam = g.lambda.data();
+    const double* lam3 = g.lambda3.data();
+    int counted = 0;
+    VictoreenSums t;
+    for (int i = first; i < stop; ++i) {
+        if (Walk) {
+            const double e = E[i];
+            if (e >= hi)
+                break;
+            if (!(e >= lo))
+                continue;
+        }
+        const double y = p[i].y;
+        const double L3 = lam3[i];
+        const double L4 = lam[i] * L3;
+        ++counted;
+        t.N += 1;
+        t.s3 += L3;
+        t.s4 += L4;
+        t.s33 += L3 * L3;
+        t.s34 += L3 * L4;
+        t.s44 += L4 * L4;
+        t.sy += y;
+        t.s3y += L3 * y;
+        t.s4y += L4 * y;
+    }
+    s = t;
+    return counted;
+}
+
+// Ascending energies and a window that is no NaN: the window is an index range.
+bool bisectable(const EnergyGrid& g, double lo, double hi)
+{
+    return g.ascending && !std::isnan(lo) && !std::isnan(hi);
+}
+
+} // namespace
+
 bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                        bool victoreenModel, bool keepCurve)
 {
@@ -92,71 +190,34 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
     else
         c3 = c4 = 0;
 
-    // The sums take the points from the first at or above lo up to the first at or above
-    // hi. On ascending energies that is one index range, found by bisection; otherwise
-    // the points are walked.
-    const bool sorted = grid.ascending && !std::isnan(lo) && !std::isnan(hi);
+    const bool sorted = bisectable(grid, lo, hi);
     const int first = sorted ? grid.firstAtLeast(lo) : 0;
     const int stop = sorted ? std::max(first, grid.firstAtLeast(hi)) : n;
     const SpectrumPoint* p = s.points.data();
-    const double* E = grid.E.data();
     bool result;
-    nPoints = 0;
     if (!victoreen) {
-        double N = 0, sE = 0, sy = 0, sEE = 0, sEy = 0;
-        for (int i = first; i < stop; ++i) {
-            const double e = E[i];
-            if (e >= hi)
-                break;
-            if (e >= lo) {
-                const double y = p[i].y;
-                ++nPoints;
-                N += 1;
-                sE += e;
-                sy += y;
-                sEE += e * e;
-                sEy += e * y;
-            }
-        }
-        if (N < 2) {
+        LineSums t;
+        nPoints = sorted ? lineSums<false>(p, grid.E.data(), first, stop, lo, hi, t)
+                         : lineSums<true>(p, grid.E.data(), first, stop, lo, hi, t);
+        if (t.N < 2) {
             b = 0;
-            a = sy;
+            a = t.sy;
             result = false;
         } else {
-            double m[3][3] = {{sEE, sE, 0}, {sE, N, 0}, {0, 0, 0}};
-            const double rhs[3] = {sEy, sy, 0};
+            double m[3][3] = {{t.sEE, t.sE, 0}, {t.sE, t.N, 0}, {0, 0, 0}};
+            const double rhs[3] = {t.sEy, t.sy, 0};
             double coef[3];
             result = solveSmall(2, m, rhs, coef);
             b = coef[0];
             a = coef[1];
         }
     } else {
-        const double* lam = grid.lambda.data();
-        const double* lam3 = grid.lambda3.data();
-        double N = 0, s3 = 0, s4 = 0, s33 = 0, s34 = 0, s44 = 0, sy = 0, s3y = 0, s4y = 0;
-        for (int i = first; i < stop; ++i) {
-            const double e = E[i];
-            if (e >= hi)
-                break;
-            if (e >= lo) {
-                const double y = p[i].y;
-                const double L3 = lam3[i];
-                const double L4 = lam[i] * L3;
-                ++nPoints;
-                N += 1;
-                s3 += L3;
-                s4 += L4;
-                s33 += L3 * L3;
-                s34 += L3 * L4;
-                s44 += L4 * L4;
-                sy += y;
-                s3y += L3 * y;
-                s4y += L4 * y;
-            }
-        }
+        VictoreenSums t;
+        nPoints = sorted ? victoreenSums<false>(p, grid, first, stop, lo, hi, t)
+                         : victoreenSums<true>(p, grid, first, stop, lo, hi, t);
         // Solved whatever N is: an empty window meets a zero pivot and reports false.
-        double m[3][3] = {{N, s3, s4}, {s3, s33, s34}, {s4, s34, s44}};
-        const double rhs[3] = {sy, s3y, s4y};
+        double m[3][3] = {{t.N, t.s3, t.s4}, {t.s3, t.s33, t.s34}, {t.s4, t.s34, t.s44}};
+        const double rhs[3] = {t.sy, t.s3y, t.s4y};
         double coef[3];
         result = solveSmall(3, m, rhs, coef);
         a = coef[0];
@@ -199,23 +260,21 @@ void VictoreenFit::finish(const Spectrum& s, const EnergyGrid& grid, double lo, 
     points.resize(keepCurve ? size_t(n) : 0);
     if (keepCurve) {
         SpectrumPoint* curve = points.data();
-        SpectrumPoint mn = min, mx = max;
+        double yLo = min.y, yHi = max.y;
         for (int i = 0; i < n; ++i) {
-            const double e = E[i];
             const double f = m.at(i);
-            curve[i] = {e, f};
-            mn.x = std::min(mn.x, e);
-            mn.y = std::min(mn.y, f);
-            mx.x = std::max(mx.x, e);
-            mx.y = std::max(mx.y, f);
+            curve[i] = {E[i], f};
+            yLo = std::min(yLo, f);
+            yHi = std::max(yHi, f);
         }
-        min = mn;
-        max = mx;
+        grid.xRange(min.x, max.x);
+        min.y = yLo;
+        max.y = yHi;
     }
 
     // The rms over the window, in index order; the model values are the curve's.
     auto inWindow = [&](double e) { return lo <= e && (upperInclusive ? e <= hi : e < hi); };
-    const bool sorted = grid.ascending && !std::isnan(lo) && !std::isnan(hi);
+    const bool sorted = bisectable(grid, lo, hi);
     const int first = sorted ? grid.firstAtLeast(lo) : 0;
     const int stop =
         sorted ? std::max(first, upperInclusive ? grid.firstAbove(hi) : grid.firstAtLeast(hi))

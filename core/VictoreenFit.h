@@ -20,6 +20,8 @@ struct EnergyGrid {
     bool hasWavelengths = false;
     bool ascending = true; // every energy at or above the one before (no NaN)
 
+    // Widens [lo, hi] by every energy, as addPoint does with x.
+    void xRange(double& lo, double& hi) const;
     // On ascending energies: the first index whose energy is >= v, or > v.
     int firstAtLeast(double v) const;
     int firstAbove(double v) const;

@@ -1,12 +1,16 @@
 #include "core/XafsSpectrum.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // Scratch of the normalisation, kept per thread so that a run of many spectra
 // (a calibration normalises one per block) allocates nothing but the curves.
+constexpr double kKeepIf[2] = {std::numeric_limits<double>::quiet_NaN(), 1.0};
+
 struct Scratch {
     EnergyGrid grid;
     std::vector<double> residuals;
@@ -64,28 +68,27 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
     // cannot alias.
     const double a = f.a, b = f.b, c3 = f.c3, c4 = f.c4;
     double* res = r.data();
-    const bool victoreen = f.victoreen;
-    const double* E = grid.E.data();
-    const double* lam = grid.lambda.data();
-    const double* lam3 = grid.lambda3.data();
-    auto residual = [&](int i) {
-        return p[i].y - (victoreen ? a + (c4 * lam[i] + c3) * lam3[i] : a + b * E[i]);
-    };
+    if (f.victoreen) {
+        const double* lam = grid.lambda.data();
+        const double* lam3 = grid.lambda3.data();
+        for (int i = 0; i < n; ++i)
+            res[i] = p[i].y - (a + (c4 * lam[i] + c3) * lam3[i]);
+    } else {
+        const double* E = grid.E.data();
+        for (int i = 0; i < n; ++i)
+            res[i] = p[i].y - (a + b * E[i]);
+    }
 
-    // The threshold lies halfway between the extremes of the smooth stretches.
+    // The threshold lies halfway between the extremes of the smooth stretches. On noisy
+    // data the smoothness test is a coin toss, so it picks a factor instead of a branch:
+    // r * 1 is r, and r * NaN is a NaN, which std::min and std::max pass over.
     const double rms = f.rms;
     double smallest = 1e300;
     double largest = -1e300;
-    if (n > 0)
-        res[0] = residual(0);
     for (int i = 0; i + 1 < n; ++i) {
-        const double ri = res[i];
-        const double next = residual(i + 1);
-        res[i + 1] = next;
-        if (rms > std::fabs(ri - next)) {
-            largest = std::max(largest, ri);
-            smallest = std::min(smallest, ri);
-        }
+        const double v = res[i] * kKeepIf[rms > std::fabs(res[i] - res[i + 1])];
+        largest = std::max(largest, v);
+        smallest = std::min(smallest, v);
     }
     const double t = (smallest + largest) / 2;
 
@@ -159,6 +162,7 @@ void XafsSpectrum::analyze(bool victoreen)
     const SpectrumPoint* postP = post.points.data();
     const double jump = dMut;
     double xLo = 1e300, xHi = -1e300;
+    grid.xRange(xLo, xHi);
     double lo[4] = {1e300, 1e300, 1e300, 1e300};
     double hi[4] = {-1e300, -1e300, -1e300, -1e300};
     auto point = [&](int i, double preI, double postI) {
@@ -171,8 +175,6 @@ void XafsSpectrum::analyze(bool victoreen)
         outPostBase[i] = {x, v[1]};
         outPlus1[i] = {x, v[2]};
         outDnpb[i] = {x, v[3]};
-        xLo = std::min(xLo, x);
-        xHi = std::max(xHi, x);
         for (int k = 0; k < 4; ++k) {
             lo[k] = std::min(lo[k], v[k]);
             hi[k] = std::max(hi[k], v[k]);
