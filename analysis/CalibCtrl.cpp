@@ -1,0 +1,109 @@
+#include "analysis/CalibCtrl.h"
+
+#include "analysis/EShiftMapDialog.h"
+#include "core/XafsSpectrum.h"
+
+namespace {
+struct Crystal {
+    const char* name;
+    double d; // lattice spacing in Angstrom
+};
+const Crystal crystals[] = {
+    {"Si(111)", 3.1355316}, {"Si(311)", 1.637478},  {"Si(333)", 1.0451772},
+    {"Ge(111)", 3.2663822}, {"Ge(333)", 1.0887941},
+};
+} // namespace
+
+CalibCtrl::CalibCtrl(QWidget* parent) : QFrame(parent)
+{
+    setupUi(this);
+    for (const Crystal& c : crystals)
+        SelCrystal->addItem(c.name, c.d);
+
+    loadMapDialog = new EShiftMapDialog(QString(), nullptr);
+    connect(LoadMap, SIGNAL(clicked()), loadMapDialog, SLOT(show()));
+    connect(loadMapDialog, SIGNAL(fileSelected(const QString&)), this,
+            SIGNAL(loadEMap(const QString&)));
+
+    saveMapDialog = new EShiftMapDialog(QString(), nullptr);
+    saveMapDialog->setFileMode(QFileDialog::AnyFile);
+    saveMapDialog->setAcceptMode(QFileDialog::AcceptSave);
+    connect(SaveMap, SIGNAL(clicked()), saveMapDialog, SLOT(show()));
+    connect(saveMapDialog, SIGNAL(fileSelected(const QString&)), this,
+            SIGNAL(saveEMap(const QString&)));
+
+    SelectStd->Select->setText(tr("Select Std."));
+
+    connect(SelectStd, SIGNAL(newFile(const QString&)), this, SLOT(newFile(const QString&)));
+    // The picker's Clear forgets the file, so the window forgets the standard with it.
+    connect(SelectStd, &XafsFileSelect::cleared, this, &CalibCtrl::dropStd);
+    connect(ExecCalib, SIGNAL(clicked()), this, SLOT(askCalibration()));
+    connect(StdBGVictreen, SIGNAL(toggled(bool)), this, SLOT(stdBGToggled(bool)));
+    connect(ClearMap, &QPushButton::clicked, this, &CalibCtrl::clearMap);
+}
+
+CalibCtrl::~CalibCtrl()
+{
+    delete std;
+    delete loadMapDialog;
+    delete saveMapDialog;
+}
+
+double CalibCtrl::crystalSpacing() const
+{
+    return SelCrystal->currentData().toDouble();
+}
+
+double CalibCtrl::edgeEnergy() const
+{
+    return EdgeEeV->text().toDouble();
+}
+
+void CalibCtrl::newFile(const QString& fname)
+{
+    dropStd();
+    auto* s = new XafsSpectrum;
+    if (!s->load(fname)) {
+        delete s;
+        SelectStd->setLoaded(false);
+        return;
+    }
+    s->useVictoreen = StdBGVictreen->isChecked();
+    s->analyze(s->useVictoreen);
+    std = s;
+    SelectStd->setLoaded(true);
+    EdgeEeV->setText(QString::number(std->E0, 'g', 6));
+    emit newStdFileLoaded();
+}
+
+void CalibCtrl::stdBGToggled(bool)
+{
+    if (!std)
+        return;
+    std->useVictoreen = StdBGVictreen->isChecked();
+    std->analyze(std->useVictoreen);
+}
+
+void CalibCtrl::loadStd(const QString& fname)
+{
+    SelectStd->load(fname);
+}
+
+void CalibCtrl::setEdgeEV(const QString& eV)
+{
+    EdgeEeV->setText(eV);
+}
+
+// A map is only computed against a standard that this window holds; after a failed load
+// or a cleared picker there is none, and an older one must not be used in its place.
+void CalibCtrl::askCalibration()
+{
+    if (std)
+        emit execCalibration();
+}
+
+void CalibCtrl::dropStd()
+{
+    delete std;
+    std = nullptr;
+}
