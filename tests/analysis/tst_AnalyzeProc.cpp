@@ -222,6 +222,37 @@ private slots:
         QCOMPARE(client.fits[fitsBefore + 1].fitted.name, QString("anal-MLCF"));
     }
 
+    // The Analyzer and the main window may connect by signature: every record reaches
+    // the worker and comes back by its registered name.
+    void reachedByName()
+    {
+        const QVector<double> E = grid(7000, 7100, 5);
+        const XafsSpectrum s = handMade(E, 0, 0, {}, [](double e) { return shapeValue(0, e); });
+        const QVector<LCFRefInput> refs{reference(E, 0, 0), reference(E, 0, 1)};
+        const int fitsBefore = client.fits.size();
+        const int elemsBefore = client.elems.size();
+        QVERIFY(QMetaObject::invokeMethod(proc, "analyzeSpectrumByLCF", Qt::QueuedConnection,
+                                          Q_ARG(XafsSpectrum, s), Q_ARG(QVector<LCFRefInput>, refs),
+                                          Q_ARG(double, 0), Q_ARG(double, 1e6), Q_ARG(quint64, 7)));
+        QVERIFY(QMetaObject::invokeMethod(proc, "analyzeSpectrumByMLCF", Qt::QueuedConnection,
+                                          Q_ARG(XafsSpectrum, s), Q_ARG(QVector<LCFRefInput>, refs),
+                                          Q_ARG(double, 0), Q_ARG(double, 1e6), Q_ARG(quint64, 8)));
+        QVERIFY(QMetaObject::invokeMethod(proc, "analyzeSpectrumElems0", Qt::QueuedConnection,
+                                          Q_ARG(XafsSpectrum, s),
+                                          Q_ARG(QVector<ElemCtrlCond>, QVector<ElemCtrlCond>(2)),
+                                          Q_ARG(int, 0), Q_ARG(ElemsBGValues, ElemsBGValues()),
+                                          Q_ARG(quint64, 9)));
+        QTRY_COMPARE(client.events, QString("zfzfe"));
+        QCOMPARE(client.fits[fitsBefore].requestId, quint64(7));
+        QCOMPARE(client.fits[fitsBefore].coefs.size(), 2);
+        QVERIFY(!client.fits[fitsBefore].isMLCF);
+        QCOMPARE(client.fits[fitsBefore].fitted.points.size(), s.points.size());
+        QCOMPARE(client.fits[fitsBefore + 1].requestId, quint64(8));
+        QVERIFY(client.fits[fitsBefore + 1].isMLCF);
+        QCOMPARE(client.elems[elemsBefore].requestId, quint64(9));
+        QCOMPARE(client.elems[elemsBefore].dmut0.size(), 2);
+    }
+
     void continuousFollowsContAccess_data()
     {
         QTest::addColumn<bool>("flag");
