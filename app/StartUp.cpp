@@ -44,8 +44,10 @@ StartupOptions startupOptions(const Params& p)
     return o;
 }
 
-bool installTranslation(QTranslator& tr)
+bool installTranslation(QTranslator& tr, const StartupOptions& o)
 {
+    if (o.noTranslation)
+        return false;
     const bool loaded = tr.load(":Kelvadrome_ja_JP", QCoreApplication::applicationDirPath());
     QCoreApplication::installTranslator(&tr);
     return loaded;

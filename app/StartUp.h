@@ -22,9 +22,10 @@ QString configFileName(const Params& p);
 // showAnalyzer2Button from their keys and options (an option wins over its key).
 void readConfiguration(Params& p);
 StartupOptions startupOptions(const Params& p);
-// Loads ":Kelvadrome_ja_JP" into tr and installs it in the application; without the
-// resource the texts stay in English. Gives whether the translation loaded.
-bool installTranslation(QTranslator& tr);
+// Unless "-e" was given, loads ":Kelvadrome_ja_JP" into tr and installs it in the
+// application; without the resource the texts stay in English. Gives whether a
+// translation was loaded.
+bool installTranslation(QTranslator& tr, const StartupOptions& o);
 // Loads the "-b" script into the batch window (a file that cannot be read is reported
 // on the debug output and in the batch log) and, with "-x", runs what the window holds.
 void startBatch(BatchCtrl* ctrl, const StartupOptions& o);

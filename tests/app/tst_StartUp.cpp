@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 class TestStartUp : public QObject {
@@ -165,6 +166,36 @@ private slots:
             QCOMPARE(spy.at(0).at(0).toStringList(), editor.split('\n'));
         QCOMPARE(w.BatchLogs->toPlainText(), exists ? QString() : msg + "\n");
         QVERIFY(!w.isVisible());
+    }
+
+    // The built-in translation is installed unless "-e" is given; windows built after
+    // it show their texts in Japanese.
+    void translation_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("default") << QStringList() << true << QString::fromUtf8("バッチ制御")
+                                 << QString::fromUtf8("実行");
+        QTest::newRow("-e") << QStringList({"-e"}) << false << "BatchCtrl" << "Exec.";
+        QTest::newRow("-e with a value") << QStringList({"-e", "1"}) << false << "BatchCtrl"
+                                         << "Exec.";
+    }
+    void translation()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, loaded);
+        QFETCH(QString, title);
+        QFETCH(QString, exec);
+        Params p;
+        p.parseArgs(QStringList("kelvadrome") + args);
+        QTranslator tr;
+        QCOMPARE(installTranslation(tr, startupOptions(p)), loaded);
+        BatchCtrl w;
+        QCoreApplication::removeTranslator(&tr);
+        QCOMPARE(w.windowTitle(), title);
+        QCOMPARE(w.Exec->text(), exec);
     }
 };
 
