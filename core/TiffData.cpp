@@ -73,6 +73,34 @@ double TiffData::pixel(int x, int y) const
 
 namespace {
 
+// Smallest and largest value of a row, written as a plain loop so that the compiler
+// turns it into vector instructions: loading a stack scans every pixel once.
+template <typename T> void rowRange(const T* row, int n, T& lo, T& hi)
+{
+    T a = row[0], b = row[0];
+    for (int x = 1; x < n; ++x) {
+        a = row[x] < a ? row[x] : a;
+        b = row[x] > b ? row[x] : b;
+    }
+    lo = a;
+    hi = b;
+}
+
+// For 16-bit pixels the scan runs on values with their top bit flipped, read as signed:
+// the order stays the same, and signed 16-bit min and max are the vector instructions
+// every x86-64 processor has.
+void rowRange(const quint16* row, int n, quint16& lo, quint16& hi)
+{
+    qint16 a = qint16(row[0] ^ 0x8000), b = a;
+    for (int x = 1; x < n; ++x) {
+        const qint16 v = qint16(row[x] ^ 0x8000);
+        a = v < a ? v : a;
+        b = v > b ? v : b;
+    }
+    lo = quint16(a) ^ 0x8000;
+    hi = quint16(b) ^ 0x8000;
+}
+
 template <typename T, typename Acc>
 double sumRows(const QVector<void*>& rows, qint64 x0, qint64 x1, qint64 y0, qint64 y1)
 {
@@ -256,9 +284,10 @@ bool TiffData::loadTiff(const QString& name)
         if (TIFFReadScanline(tif, buf, uint32_t(r), 0) < 0)
             return refuse(QString("row %1 could not be read").arg(r));
         if (width > 0) {
-            const auto range = std::minmax_element(buf, buf + width);
-            widenRange(*range.first);
-            widenRange(*range.second);
+            quint16 lo, hi;
+            rowRange(buf, width, lo, hi);
+            widenRange(lo);
+            widenRange(hi);
         }
     }
     TIFFClose(tif);
@@ -343,18 +372,20 @@ bool TiffData::loadImg(const QString& name)
             if (f.read(reinterpret_cast<char*>(row), rowBytes) != rowBytes)
                 return shortFile();
             qFromLittleEndian<quint32>(row, width, row);
-            const auto range = std::minmax_element(row, row + width);
-            widenRange(*range.first);
-            widenRange(*range.second);
+            quint32 lo, hi;
+            rowRange(row, width, lo, hi);
+            widenRange(lo);
+            widenRange(hi);
         } else {
             auto* row = new quint16[width];
             rows.append(row);
             if (f.read(reinterpret_cast<char*>(row), rowBytes) != rowBytes)
                 return shortFile();
             qFromLittleEndian<quint16>(row, width, row);
-            const auto range = std::minmax_element(row, row + width);
-            widenRange(*range.first);
-            widenRange(*range.second);
+            quint16 lo, hi;
+            rowRange(row, width, lo, hi);
+            widenRange(lo);
+            widenRange(hi);
         }
     }
     f.close();
