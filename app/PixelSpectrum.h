@@ -1,0 +1,38 @@
+#pragma once
+// The spectra and profiles of a pixel box, built from the I1 and I0 stacks and the dark
+// image: the absorption spectrum under the mouse, the raw I1 sums and the two line
+// profiles through the pointed pixel. The main window reads its widgets and calls these;
+// the calibration and the analyses over an area build their block spectra the same way.
+
+#include "core/Spectrum.h"
+
+#include <QVector>
+
+class TiffData;
+
+// Number of pixels of the box x - |hw| .. x + |hw|, y - |hh| .. y + |hh|; a negative half
+// width counts as its size, so -1 gives the same 3-pixel side as 1.
+double boxPixelCount(int hw, int hh);
+
+// One point (energy of the I1 image, value) per I1 image, in stack order:
+// ln(I0/I1), or I1/I0 in fluorescence mode, of the dark-subtracted box sums, divided by
+// the box's pixel count; 1.0 (divided the same way) where the logarithm or the ratio
+// has no value. I0 is taken at the energy of each I1 image. Empty outside the image
+// (0 <= x < imgW, 0 <= y < imgH) or without I1 images.
+Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, QVector<TiffData*>& i0,
+                        const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
+                        int hh, bool fluorescence);
+
+// (energy, box sum of I1) per I1 image, without dark, I0 or any division; empty
+// outside the image.
+Spectrum rawI1BoxSpectrum(const QVector<TiffData*>& i1, int imgW, int imgH, int x, int y,
+                          int hw, int hh);
+
+// The profile of one image along the row y (horizontal) or the column x (vertical):
+// for each position p = 0 .. length - 1 the point (p, v) with s the image's box sum
+// (rx, ry) at that pixel, and v = ln(I0/s) with I0 from the I0 stack at the image's
+// energy when transmission is set (1.0 when s * I0 <= 0), else v = s. No dark and no
+// division by the pixel count. Empty without an image or when the fixed coordinate
+// lies outside 0 .. across - 1.
+Spectrum lineProfile(const TiffData* img, QVector<TiffData*>& i0, bool horizontal, int at,
+                     int length, int across, int rx, int ry, bool transmission);

@@ -1,0 +1,257 @@
+#include "app/PixelSpectrum.h"
+
+#include "core/TiffData.h"
+
+#include <QtTest>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// A 16-bit image of w x h whose pixel (x, y) is f(x, y).
+TiffData* image(int w, int h, double energy, const std::function<int(int, int)>& f)
+{
+    auto* d = new TiffData;
+    d->width = w;
+    d->height = h;
+    d->pixelType = TiffData::U16;
+    d->energy = energy;
+    for (int y = 0; y < h; ++y) {
+        auto* row = new quint16[size_t(w)];
+        for (int x = 0; x < w; ++x)
+            row[x] = quint16(f(x, y));
+        d->rows.append(row);
+    }
+    return d;
+}
+
+struct Stacks {
+    QVector<TiffData*> i1, i0;
+    TiffData* dark = nullptr;
+    ~Stacks()
+    {
+        deleteTiffDataList(i1);
+        deleteTiffDataList(i0);
+        delete dark;
+    }
+};
+
+// I1 images at 8000, 8010, 8020 eV with pixel 100 + 10 x + y + 5 k; I0 images at 7995
+// and 8025 eV with 2000 + x + 2 y (first) and 2600 + x + 2 y (second).
+void fill(Stacks& s, int i0Images, bool withDark)
+{
+    for (int k = 0; k < 3; ++k)
+        s.i1.append(image(8, 6, 8000 + 10 * k, [k](int x, int y) { return 100 + 10 * x + y + 5 * k; }));
+    if (i0Images >= 1)
+        s.i0.append(image(8, 6, 7995, [](int x, int y) { return 2000 + x + 2 * y; }));
+    if (i0Images >= 2)
+        s.i0.append(image(8, 6, 8025, [](int x, int y) { return 2600 + x + 2 * y; }));
+    if (withDark)
+        s.dark = image(8, 6, 0, [](int x, int) { return 3 + x % 2; });
+}
+
+// The same sums by hand: pixels outside the 8 x 6 image count 0.
+double boxSum(const TiffData* d, int x, int y, int hw, int hh)
+{
+    double s = 0;
+    for (int yy = y - std::abs(hh); yy <= y + std::abs(hh); ++yy)
+        for (int xx = x - std::abs(hw); xx <= x + std::abs(hw); ++xx)
+            s += d->pixel(xx, yy);
+    return s;
+}
+
+} // namespace
+
+class TestPixelSpectrum : public QObject {
+    Q_OBJECT
+private slots:
+    void boxCount_data()
+    {
+        QTest::addColumn<int>("hw");
+        QTest::addColumn<int>("hh");
+        QTest::addColumn<double>("n");
+        QTest::newRow("one pixel") << 0 << 0 << 1.0;
+        QTest::newRow("3 x 3") << 1 << 1 << 9.0;
+        QTest::newRow("-1 as 1") << -1 << 1 << 9.0;
+        QTest::newRow("5 x 3") << -2 << -1 << 15.0;
+        QTest::newRow("largest int, no overflow") << INT_MAX << 0 << 2.0 * INT_MAX + 1;
+        QTest::newRow("smallest int") << INT_MIN << 0 << 2.0 * 2147483648.0 + 1;
+    }
+    void boxCount()
+    {
+        QFETCH(int, hw);
+        QFETCH(int, hh);
+        QFETCH(double, n);
+        QCOMPARE(boxPixelCount(hw, hh), n);
+    }
+
+    // Every point against the rule worked out from the pixels.
+    void muT_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("hw");
+        QTest::addColumn<int>("hh");
+        QTest::addColumn<int>("i0Images");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("fluo");
+        QTest::newRow("one pixel, one I0") << 3 << 2 << 0 << 0 << 1 << false << false;
+        QTest::newRow("3 x 3 box") << 3 << 2 << 1 << 1 << 1 << false << false;
+        QTest::newRow("negative half widths") << 3 << 2 << -1 << -1 << 1 << false << false;
+        QTest::newRow("box over the corner") << 0 << 0 << 2 << 1 << 1 << false << false;
+        QTest::newRow("I0 interpolated in energy") << 4 << 3 << 1 << 0 << 2 << false << false;
+        QTest::newRow("dark subtracted") << 5 << 1 << 1 << 1 << 2 << true << false;
+        QTest::newRow("no I0 stack") << 2 << 2 << 0 << 0 << 0 << false << false;
+        QTest::newRow("fluorescence") << 3 << 2 << 1 << 1 << 2 << true << true;
+        QTest::newRow("fluorescence, no I0") << 3 << 2 << 0 << 0 << 0 << false << true;
+    }
+    void muT()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, hw);
+        QFETCH(int, hh);
+        QFETCH(int, i0Images);
+        QFETCH(bool, dark);
+        QFETCH(bool, fluo);
+        Stacks s;
+        fill(s, i0Images, dark);
+        const Spectrum m = muTBoxSpectrum(s.i1, s.i0, s.dark, 8, 6, x, y, hw, hh, fluo);
+        QCOMPARE(m.count(), 3);
+        const double n = (2 * std::abs(hw) + 1) * (2 * std::abs(hh) + 1);
+        const double d = dark ? boxSum(s.dark, x, y, hw, hh) : 0;
+        for (int k = 0; k < 3; ++k) {
+            const double E = 8000 + 10 * k;
+            double i0 = 1.0;
+            if (i0Images == 1)
+                i0 = boxSum(s.i0[0], x, y, hw, hh);
+            if (i0Images == 2) {
+                const double a = boxSum(s.i0[0], x, y, hw, hh), b = boxSum(s.i0[1], x, y, hw, hh);
+                i0 = a + (b - a) * (E - 7995) / 30;
+            }
+            const double i1 = boxSum(s.i1[k], x, y, hw, hh) - d;
+            i0 -= d;
+            const double v = fluo ? i1 / i0 : std::log(i0 / i1);
+            QCOMPARE(m.points[k].x, E);
+            QVERIFY2(std::abs(m.points[k].y - v / n) < 1e-12 * std::abs(v),
+                     qPrintable(QString("%1 vs %2").arg(m.points[k].y).arg(v / n)));
+        }
+    }
+
+    // Box sums whose logarithm or ratio has no value give 1 divided by the pixel count,
+    // never an infinity or a NaN.
+    void fallbackValue_data()
+    {
+        QTest::addColumn<bool>("fluo");
+        QTest::addColumn<int>("i1Value");
+        QTest::addColumn<int>("i0Value");
+        QTest::addColumn<int>("darkValue");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("I1 at the dark level") << false << 50 << 900 << 50 << 1.0 / 9;
+        QTest::newRow("I0 below the dark level") << false << 500 << 40 << 50 << 1.0 / 9;
+        QTest::newRow("both below: product positive") << false << 30 << 40 << 50 << std::log(10.0 / 20) / 9;
+        QTest::newRow("fluorescence, I0 at the dark level") << true << 500 << 50 << 50 << 1.0 / 9;
+        QTest::newRow("fluorescence, I0 below the dark level") << true << 500 << 20 << 50 << 1.0 / 9;
+        QTest::newRow("fluorescence, I1 at the dark level") << true << 50 << 450 << 50 << 0.0;
+    }
+    void fallbackValue()
+    {
+        QFETCH(bool, fluo);
+        QFETCH(int, i1Value);
+        QFETCH(int, i0Value);
+        QFETCH(int, darkValue);
+        QFETCH(double, expected);
+        Stacks s;
+        s.i1.append(image(4, 4, 9000, [=](int, int) { return i1Value; }));
+        s.i0.append(image(4, 4, 9000, [=](int, int) { return i0Value; }));
+        s.dark = image(4, 4, 0, [=](int, int) { return darkValue; });
+        const Spectrum m = muTBoxSpectrum(s.i1, s.i0, s.dark, 4, 4, 1, 1, 1, 1, fluo);
+        QCOMPARE(m.count(), 1);
+        QVERIFY(std::isfinite(m.points[0].y));
+        QVERIFY2(std::abs(m.points[0].y - expected) < 1e-12,
+                 qPrintable(QString::number(m.points[0].y)));
+    }
+
+    void emptyOutsideTheImage_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("imgW");
+        QTest::addColumn<int>("imgH");
+        QTest::newRow("left of column 0") << -1 << 2 << 8 << 6;
+        QTest::newRow("at the width") << 8 << 2 << 8 << 6;
+        QTest::newRow("below the last row") << 3 << 6 << 8 << 6;
+        QTest::newRow("above row 0") << 3 << -1 << 8 << 6;
+        QTest::newRow("size not known yet") << 0 << 0 << -1 << -1;
+    }
+    void emptyOutsideTheImage()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, imgW);
+        QFETCH(int, imgH);
+        Stacks s;
+        fill(s, 1, true);
+        QCOMPARE(muTBoxSpectrum(s.i1, s.i0, s.dark, imgW, imgH, x, y, 1, 1, false).count(), 0);
+        QCOMPARE(rawI1BoxSpectrum(s.i1, imgW, imgH, x, y, 1, 1).count(), 0);
+        QVector<TiffData*> none;
+        QCOMPARE(muTBoxSpectrum(none, s.i0, s.dark, 8, 6, 1, 1, 1, 1, false).count(), 0);
+    }
+
+    // The raw curve is the plain I1 box sum, the registration shift applied once.
+    void rawSums()
+    {
+        Stacks s;
+        fill(s, 2, true);
+        s.i1[1]->xShift = 2;
+        const Spectrum r = rawI1BoxSpectrum(s.i1, 8, 6, 3, 2, -1, 1);
+        QCOMPARE(r.count(), 3);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(r.points[k].x, 8000.0 + 10 * k);
+            QCOMPARE(r.points[k].y, boxSum(s.i1[k], 3, 2, 1, 1));
+        }
+        // Column 3 of the shifted image is column 1 of its file.
+        QCOMPARE(s.i1[1]->pixel(3, 2), 100.0 + 10 + 2 + 5);
+    }
+
+    void profiles_data()
+    {
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<bool>("transmission");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("rx");
+        QTest::addColumn<int>("ry");
+        QTest::newRow("row, transmission") << true << true << 2 << 1 << 2;
+        QTest::newRow("row, intensity") << true << false << 5 << 1 << -1;
+        QTest::newRow("column, transmission") << false << true << 7 << 3 << 1;
+        QTest::newRow("column, intensity") << false << false << 0 << 0 << 1;
+    }
+    void profiles()
+    {
+        QFETCH(bool, horizontal);
+        QFETCH(bool, transmission);
+        QFETCH(int, at);
+        QFETCH(int, rx);
+        QFETCH(int, ry);
+        Stacks s;
+        fill(s, 2, true); // the dark image plays no part in a profile
+        const TiffData* img = s.i1[1];
+        const int length = horizontal ? 8 : 6, across = horizontal ? 6 : 8;
+        const Spectrum p = lineProfile(img, s.i0, horizontal, at, length, across, rx, ry, transmission);
+        QCOMPARE(p.count(), length);
+        for (int i = 0; i < length; ++i) {
+            const int x = horizontal ? i : at, y = horizontal ? at : i;
+            const double v = boxSum(img, x, y, rx, ry);
+            const double a = boxSum(s.i0[0], x, y, rx, ry), b = boxSum(s.i0[1], x, y, rx, ry);
+            const double i0 = a + (b - a) * (8010 - 7995) / 30.0;
+            QCOMPARE(p.points[i].x, double(i));
+            QCOMPARE(p.points[i].y, transmission ? std::log(i0 / v) : v);
+        }
+        QCOMPARE(lineProfile(img, s.i0, horizontal, across, length, across, rx, ry, transmission).count(), 0);
+        QCOMPARE(lineProfile(img, s.i0, horizontal, -1, length, across, rx, ry, transmission).count(), 0);
+        QCOMPARE(lineProfile(nullptr, s.i0, horizontal, at, length, across, rx, ry, transmission).count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPixelSpectrum)
+#include "tst_PixelSpectrum.moc"
