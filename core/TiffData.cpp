@@ -172,23 +172,32 @@ double sumAtEnergy(QVector<TiffData*>& stack, double E, int x, int y, int rx, in
         return 1.0;
     if (n == 1)
         return stack[0]->sumAround(x, y, rx, ry);
-    int lo, hi;
-    if (E < stack[0]->energy) {
-        lo = 0;
-        hi = 1;
-    } else if (E >= stack[n - 1]->energy) {
-        lo = n - 2;
-        hi = n - 1;
-    } else {
-        lo = 0;
-        hi = n - 1;
-        while (lo + 1 < hi) {
-            const int mid = (lo + hi) / 2;
-            if (E >= stack[mid]->energy)
-                lo = mid;
-            else
-                hi = mid;
+    // The stack is in load order, which need not be ascending in energy (a scan taken
+    // downwards, or an added selection): the bracketing images are found by energy.
+    auto below = [&](int a, int b) {
+        return stack[a]->energy < stack[b]->energy || (stack[a]->energy == stack[b]->energy && a < b);
+    };
+    int lo = -1, hi = -1;
+    for (int i = 0; i < n; ++i) {
+        if (stack[i]->energy <= E) {
+            if (lo < 0 || below(lo, i))
+                lo = i;
+        } else if (hi < 0 || below(i, hi)) {
+            hi = i;
         }
+    }
+    if (lo < 0) { // below every image: extrapolate from the two lowest
+        lo = hi;
+        hi = -1;
+        for (int i = 0; i < n; ++i)
+            if (i != lo && (hi < 0 || below(i, hi)))
+                hi = i;
+    } else if (hi < 0) { // at or above every image: from the two highest
+        hi = lo;
+        lo = -1;
+        for (int i = 0; i < n; ++i)
+            if (i != hi && (lo < 0 || below(lo, i)))
+                lo = i;
     }
     return linearInterpolate(E, stack[lo]->energy, stack[lo]->sumAround(x, y, rx, ry),
                              stack[hi]->energy, stack[hi]->sumAround(x, y, rx, ry));

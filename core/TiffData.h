@@ -78,8 +78,9 @@ private:
     template <typename T> double sumBox(qint64 x0, qint64 x1, qint64 y0, qint64 y1) const;
 };
 
-// Box sum of a stack, interpolated in energy between the two bracketing images; the
-// stack is in ascending energy. An empty stack gives 1.0 (an I0 that divides nothing).
+// Box sum of a stack, interpolated in energy between the two images that bracket E
+// (extrapolated from the two nearest outside them), in whatever order the stack holds
+// its energies. An empty stack gives 1.0 (an I0 that divides nothing).
 double sumAtEnergy(QVector<TiffData*>& stack, double E, int x, int y, int rx, int ry);
 
 // Deletes every record of the list (null entries are skipped) and empties it.

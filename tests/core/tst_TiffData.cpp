@@ -272,6 +272,12 @@ private slots:
         const Values e6 = {1, 2, 3, 4, 5, 6}, s6 = {1, 4, 9, 16, 25, 36};
         QTest::newRow("search, low half") << e6 << s6 << 2.5 << 6.5;
         QTest::newRow("search, high half") << e6 << s6 << 5.5 << 30.5;
+        const Values eDown = {300, 100, 200}, sDown = {40, 10, 20};
+        QTest::newRow("unordered, between") << eDown << sDown << 250.0 << 30.0;
+        QTest::newRow("unordered, below") << eDown << sDown << 50.0 << 5.0;
+        QTest::newRow("unordered, above") << eDown << sDown << 400.0 << 60.0;
+        const Values e6Down = {6, 5, 4, 3, 2, 1}, s6Down = {36, 25, 16, 9, 4, 1};
+        QTest::newRow("descending") << e6Down << s6Down << 2.5 << 6.5;
     }
     void sumAtEnergy()
     {
