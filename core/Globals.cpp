@@ -10,8 +10,9 @@
 
 ColorBar* globalCBar = nullptr;
 int defaultImageFormat = kFormatGrayscale8;
-QString dataRoot;
-QString batchRoot;
+// "C:", YEN SIGN, "Data", from its UTF-8 bytes; set again by initGlobals.
+QString dataRoot = QString::fromUtf8("C:\xC2\xA5" "Data");
+QString batchRoot = dataRoot;
 bool showAnalyzer2Button = false;
 
 QVector<QColor> colorPalette;

@@ -7,7 +7,13 @@
 class TestGlobals : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { initGlobals(); }
+    void initTestCase()
+    {
+        // The directories hold their defaults even before start-up sets them.
+        QCOMPARE(dataRoot, QString::fromUtf8("C:\xC2\xA5" "Data"));
+        QCOMPARE(batchRoot, dataRoot);
+        initGlobals();
+    }
 
     void defaults()
     {
