@@ -1,6 +1,8 @@
 #include "app/StartUp.h"
 
+#include "app/EOFSetup.h"
 #include "app/Params.h"
+#include "app/SelectDataFiles.h"
 #include "batch/BatchCtrl.h"
 #include "core/Globals.h"
 
@@ -193,9 +195,22 @@ private slots:
         QTranslator tr;
         QCOMPARE(installTranslation(tr, startupOptions(p)), loaded);
         BatchCtrl w;
+        SelectDataFiles picker;
         QCoreApplication::removeTranslator(&tr);
         QCOMPARE(w.windowTitle(), title);
         QCOMPARE(w.Exec->text(), exec);
+        QCOMPARE(picker.LoadNewFiles->text() != "New", loaded);
+
+        // Texts that the program reads back as data stay as they are in every language.
+        QCOMPARE(picker.Skip->text(), QString("1"));
+        QCOMPARE(picker.CutFirst->text(), QString("0"));
+        EOFSetup* e = picker.eofSetup;
+        QCOMPARE(e->Pattern->text(), QString("(\\d|)\\d\\d\\d\\d_\\d\\d\\d\\d"));
+        QCOMPARE(e->Start->text(), QString("8000"));
+        QCOMPARE(e->NumOfPoints->text(), QString("1000"));
+        QCOMPARE(e->DisplayUnit->itemText(0), QString("eV"));
+        QCOMPARE(e->DisplayUnit->itemText(1), QString("keV"));
+        QCOMPARE(e->DisplayUnit->itemText(2), QString("deg"));
     }
 };
 
