@@ -1,0 +1,121 @@
+#include "app/Body.h"
+
+#include "analysis/AnalyzeProc.h"
+#include "analysis/ElemCtrlCond.h"
+#include "analysis/ElemsBGValues.h"
+#include "analysis/ElemsResult.h"
+#include "batch/CmdLine.h"
+#include "core/Globals.h"
+#include "core/VictoreenTable.h"
+
+#include <QCloseEvent>
+
+Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
+{
+    selectDarkDialog.setDirectory(dataRoot);
+
+    readVictoreen();
+
+    qRegisterMetaType<XafsSpectrum>("XafsSpectrum");
+    qRegisterMetaType<XafsSpectrum*>("XafsSpectrum*");
+    qRegisterMetaType<CmdLine>("CmdLine");
+    qRegisterMetaType<LCFRefInput>("LCFRefInput");
+    qRegisterMetaType<QVector<LCFRefInput>>("QVector<LCFRefInput>");
+    qRegisterMetaType<LCFFitResult>("LCFFitResult");
+    qRegisterMetaType<ElemCtrlCond>("ElemCtrlCond");
+    qRegisterMetaType<QVector<ElemCtrlCond>>("QVector<ElemCtrlCond>");
+    qRegisterMetaType<ElemsBGValues>("ElemsBGValues");
+    qRegisterMetaType<ElemsResult>("ElemsResult");
+
+    setupUi(this);
+    globalCBar = CBar;
+    CBarAll->textButton.setText(tr("Set All"));
+    connect(CBar, SIGNAL(cBarUpdating()), this, SLOT(cBarUpdating()));
+    connect(CBarAll, SIGNAL(clicked()), this, SLOT(cBarUpdated()));
+
+    imgSelectGroup.addButton(ShowData, 0);
+    imgSelectGroup.addButton(ShowI0, 1);
+    imgSelectGroup.addButton(ShowShiftMap, 2);
+    imgSelectGroup.addButton(ShowResAnalysis, 3);
+
+    imgW = imgH = -1;
+    HCross->orientation = 0;
+    VCross->orientation = 1;
+
+    setupBatch();
+    setupDataLoading();
+    setupViewConnections();
+    setupCalibCtrl();
+    setupXafsView();
+    setupAnalyzer();
+    setupAnalyzer2();
+    setupSaveDialogs();
+    setupSaveEachSpectrum();
+    setupDeglitch();
+    setupImgProc();
+    setupFourier();
+    setupSumUp();
+
+    connect(CheckVals, SIGNAL(clicked()), this, SLOT(showAnalyzedVals()));
+}
+
+Body::~Body()
+{
+    // A loader must not go while its thread can still run loadTiffs on it: a load in
+    // progress ends first, then the thread's event loop stops.
+    for (QThread* t : {loadI1Thread, loadI0Thread}) {
+        if (t) {
+            t->quit();
+            t->wait();
+        }
+    }
+    delete loadI1;
+    delete loadI0;
+    delete loadI1Thread;
+    delete loadI0Thread;
+    loadI1 = loadI0 = nullptr;
+    loadI1Thread = loadI0Thread = nullptr;
+    // Records still queued in loaded() signals never reach the stacks; the loader
+    // threads are gone, so nothing more arrives while the stacks are freed.
+    forgetShownImage();
+    deleteTiffDataList(i1Data);
+    deleteTiffDataList(i0Data);
+    delete darkData;
+    darkData = nullptr;
+    for (XafsView* v : xafsViews)
+        delete v;
+    xafsViews.clear();
+    xafsView = nullptr;
+    lcfMaps.clear();
+}
+
+void Body::closeEvent(QCloseEvent* e)
+{
+    emit finishing();
+    e->accept();
+}
+
+// Setup steps whose windows come with their own features; each fills its step.
+
+void Body::setupBatch() {}
+
+void Body::setupCalibCtrl() {}
+
+void Body::setupAnalyzer()
+{
+    analyzing2D = false;
+}
+
+void Body::setupAnalyzer2() {}
+
+void Body::setupSaveDialogs() {}
+
+void Body::setupSaveEachSpectrum() {}
+
+void Body::setupDeglitch() {}
+
+void Body::setupImgProc() {}
+
+void Body::setupFourier() {}
+
+void Body::setupSumUp() {}

@@ -1,0 +1,148 @@
+#pragma once
+// The program's main window: owns the I1 and I0 image stacks and the dark image with
+// their two loader threads, the spectrum window and the other windows, and wires them
+// together in a fixed order of setup steps. Its form widgets are public: the batch
+// executor and the other windows read and set them directly.
+
+#include "app/SelectImgDialog.h"
+#include "core/AnalyzeCond.h"
+#include "core/Analyzed2DRes.h"
+#include "core/FFT.h"
+#include "core/LoadTiff.h"
+#include "core/TiffData.h"
+#include "core/XafsSpectrum.h"
+#include "widgets/XafsView.h"
+#include "ui_Body.h"
+
+#include <QButtonGroup>
+#include <QMainWindow>
+#include <QStringList>
+#include <QThread>
+#include <QVector>
+
+class Analyzer;
+class Analyzer2;
+class BatchCtrl;
+class BatchDispatcher;
+class CalibCtrl;
+class QCloseEvent;
+class QFileDialog;
+class QPainter;
+class SaveDataCfg;
+
+class Body : public QMainWindow, public Ui::Body {
+    Q_OBJECT
+public:
+    Body();
+    ~Body() override;
+
+    QThread* loadI1Thread = nullptr;
+    QThread* loadI0Thread = nullptr;
+    LoadTiff* loadI1 = nullptr; // lives on loadI1Thread
+    LoadTiff* loadI0 = nullptr; // lives on loadI0Thread
+    QVector<TiffData*> i1Data;  // transmission images in load order, owned
+    QVector<TiffData*> i0Data;  // incident-beam images in load order, owned
+    TiffData* darkData = nullptr; // owned
+    SelectImgDialog selectDarkDialog;
+    XafsView* xafsView = nullptr;  // "Spectrum at the position"
+    QVector<XafsView*> xafsViews;  // the main window's spectrum windows, owned
+    QButtonGroup imgSelectGroup;   // ShowData 0, ShowI0 1, ShowShiftMap 2, ShowResAnalysis 3
+    int imgFormat = 0;
+    CalibCtrl* calibCtrl = nullptr;
+    Analyzed2DRes eShiftMap;
+    AnalyzeCond calibCond;
+    XafsSpectrum stdXafs;
+    int imgW = -1; // size of the first I1 image; -1 until one is processed in full
+    int imgH = -1;
+    int curX = 0;  // pixel whose spectrum is shown
+    int curY = 0;
+    Analyzer* analyzer = nullptr;
+    bool analyzing2D = false;
+    AnalyzeCond lcfCond;
+    QVector<Analyzed2DRes*> lcfMaps;
+    Analyzed2DRes* raDMut = nullptr;
+    Analyzed2DRes* raRest = nullptr;
+    Analyzed2DRes* raRatio = nullptr;
+    double raFactor = 0;
+    AnalyzeCond raCond;
+    double raEnergy = 0;
+    AnalyzeCond elemCond;
+    QVector<Analyzed2DRes*> elemMaps;
+    Analyzer2* analyzer2 = nullptr;
+    QFileDialog* saveImgDialog = nullptr;
+    QFileDialog* saveDataDialog = nullptr;
+    SaveDataCfg* saveDataCfg = nullptr;
+    QFileDialog* saveEachDialog = nullptr;
+    QThread* batchThread = nullptr;
+    BatchDispatcher* batchDispatcher = nullptr;
+    BatchCtrl* batchCtrl = nullptr;
+    FFT fft;
+
+signals:
+    void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
+    void loadI0Files(QStringList files, int skip, int cutFirst, int cutLast);
+    void finishing();
+    void finishBatchExec();
+
+public slots:
+    // Image stacks, loading and browsing.
+    void clearI1Files();
+    void clearI0Files();
+    void readI1Files(QStringList files, bool newFile);
+    void readI0Files(QStringList files, bool newFile);
+    void finishedLoadI1Files();
+    void selectedDataI0(bool f);
+    void showData(int no);
+    void selectedDark(QString fname);
+    void clearDark();
+    void prev();
+    void next();
+    void sliderMoved(int idx);
+    void loadedI1(TiffData* data, int fNo);
+    void loadedI0(TiffData* data, int fNo);
+    void seekImage(int imgNo);
+
+    // Colour bar and result maps over the image.
+    void cBarUpdating();
+    void cBarUpdated();
+    void showAnalyzedVals();
+
+    // Per-pixel spectra, profiles and readouts.
+    void draw(QPainter* p);
+    void showXafsSpectrum(double x, double y);
+    void showXafsSpectrum();
+    void onMouseMovedInDispA();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void setupBatch();
+    void setupDataLoading();
+    void setupViewConnections();
+    void setupCalibCtrl();
+    void setupXafsView();
+    void setupAnalyzer();
+    void setupAnalyzer2();
+    void setupSaveDialogs();
+    void setupSaveEachSpectrum();
+    void setupDeglitch();
+    void setupImgProc();
+    void setupFourier();
+    void setupSumUp();
+
+    // The stack shown and browsed: I1 while ShowData is checked, else I0.
+    QVector<TiffData*>& activeStack();
+    SelectDataFiles* activePicker();
+    // Image size, slider range and the newest image, after I1 images were taken.
+    void i1StackGrown();
+    // Drops the view's references to records about to be deleted.
+    void forgetShownImage();
+
+    // Load requests sent to each loader and answered (finishLoadFiles) by it; images
+    // of a request sent before the stack was last cleared belong to a superseded
+    // selection. The loader answers its requests in order, so the request now
+    // delivering images is the one numbered by the answers counted so far.
+    int i1Sent = 0, i1Done = 0, i1FirstLive = 0;
+    int i0Sent = 0, i0Done = 0, i0FirstLive = 0;
+};

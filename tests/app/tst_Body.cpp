@@ -1,0 +1,514 @@
+#include "app/Body.h"
+
+#include "core/Globals.h"
+#include "core/TiffWriter.h"
+
+#include <QFile>
+#include <QMetaType>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using Ints = QVector<int>;
+using Values = QVector<double>;
+
+namespace {
+
+constexpr int W = 8, H = 6;
+
+// Image k of a test stack: black except for the column x = k % W, which is bright, so
+// that the view shows which image it holds.
+QString writeImage(const QString& name, int k)
+{
+    QVector<quint16> px(W * H, 100);
+    for (int y = 0; y < H; ++y)
+        px[y * W + k % W] = 1000 + k;
+    TiffWriter().write(name, W, H, px.constData());
+    return name;
+}
+
+QStringList writeStack(const QString& dir, int n, const QString& stem = "img")
+{
+    QStringList files;
+    for (int k = 0; k < n; ++k)
+        files << writeImage(QString("%1/%2%3.tif").arg(dir, stem).arg(k, 3, 10, QChar('0')), k);
+    return files;
+}
+
+// Energies by file number, even in energy: file i gets 8000 + i eV.
+void energyByNumber(SelectDataFiles* p)
+{
+    p->setEngByCalc(true);
+    p->setEvenInEng(true);
+    p->setEngCalcStart(8000);
+    p->setEngCalcDelta(1);
+}
+
+// Chooses files in a picker as its dialog does and waits until the load has ended.
+void load(Body& b, SelectDataFiles* p, const QStringList& files)
+{
+    QSignalSpy done(&b, &Body::finishBatchExec);
+    p->onDialogFilesSelected(files);
+    QVERIFY(done.wait(20000));
+    QCoreApplication::processEvents(); // the I1 loader's end-of-load slot
+}
+
+Ints indicesOf(const QVector<TiffData*>& stack)
+{
+    Ints r;
+    for (const TiffData* d : stack)
+        r << QFileInfo(d->fileName).baseName().right(3).toInt();
+    return r;
+}
+
+Values energiesOf(const QVector<TiffData*>& stack)
+{
+    Values r;
+    for (const TiffData* d : stack)
+        r << d->energy;
+    return r;
+}
+
+// The image the view paints: the one column whose middle is bright (-1 for none, -2
+// for several).
+int shownColumn(Body& b)
+{
+    const QImage g = b.dispA->grab().toImage();
+    int col = -1;
+    for (int k = 0; k < W; ++k) {
+        const QColor c = g.pixelColor(int((k + 0.5) * g.width() / W), g.height() / 2);
+        if (c.lightness() > 128)
+            col = col < 0 ? k : -2;
+    }
+    return col;
+}
+
+} // namespace
+
+class TestBody : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase()
+    {
+        initGlobals();
+        QVERIFY(dir.isValid());
+    }
+
+    void construction()
+    {
+        Body b;
+        QCOMPARE(b.imgW, -1);
+        QCOMPARE(b.imgH, -1);
+        QVERIFY(b.ShowData->isChecked());
+        QVERIFY(b.xafsView && b.xafsView->isVisible());
+        QCOMPARE(b.xafsView->windowTitle(), QString("Spectrum at the position"));
+        QCOMPARE(b.xafsViews, QVector<XafsView*>{b.xafsView});
+        QVERIFY(!b.isVisible());
+        QCOMPARE(b.windowTitle(), QString("Kelvadrome"));
+        QCOMPARE(b.size(), QSize(986, 1007));
+        QCOMPARE(globalCBar, b.CBar);
+        QCOMPARE(b.CBarAll->textButton.text(), QString("Set All"));
+        QCOMPARE(b.eShiftMap.name, QString("a2d esm"));
+        QCOMPARE(b.imgSelectGroup.id(b.ShowData), 0);
+        QCOMPARE(b.imgSelectGroup.id(b.ShowI0), 1);
+        QCOMPARE(b.imgSelectGroup.id(b.ShowShiftMap), 2);
+        QCOMPARE(b.imgSelectGroup.id(b.ShowResAnalysis), 3);
+        b.imgSelectGroup.button(1)->click();
+        QVERIFY(b.ShowI0->isChecked() && !b.ShowData->isChecked());
+        QCOMPARE(b.HCross->orientation, 0);
+        QCOMPARE(b.VCross->orientation, 1);
+        QCOMPARE(b.SelectI1Files->Select->text(), QString("I1 Data"));
+        QCOMPARE(b.SelectI0Files->eofSetup->windowTitle(), QString("I0 Data"));
+        QVERIFY(b.loadI1Thread->isRunning() && b.loadI0Thread->isRunning());
+        QCOMPARE(b.loadI1->thread(), b.loadI1Thread);
+        QVERIFY(!b.darkData && !b.analyzing2D);
+        QCOMPARE(b.dispA->minimumSize(), QSize(600, 600));
+        QCOMPARE(b.selectDarkDialog.fileMode(), QFileDialog::ExistingFiles);
+        for (const char* t : {"XafsSpectrum", "XafsSpectrum*", "CmdLine", "LCFRefInput",
+                              "QVector<LCFRefInput>", "LCFFitResult", "ElemCtrlCond",
+                              "QVector<ElemCtrlCond>", "ElemsBGValues", "ElemsResult"})
+            QVERIFY2(QMetaType::type(t) != QMetaType::UnknownType, t);
+        QCOMPARE(b.ToolBox->count(), 4);
+        QCOMPARE(b.ToolBox->currentIndex(), 0);
+        QStringList pages;
+        for (int k = 0; k < 4; ++k)
+            pages << b.ToolBox->itemText(k);
+        QCOMPARE(pages, QStringList({"Save Img/Data", "Save Proc. Data", "DeGlitch", "Extra"}));
+        QVERIFY(b.menuBar() && b.statusBar());
+    }
+
+    void formTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        const char* rows[][2] = {
+            {"HWidth", "10"}, {"VWidth", "10"}, {"ImgNo", "0"}, {"Value", "0.0"},
+            {"DarkValue", "0.0"}, {"Position", "(0,0)"}, {"EShiftOnTbl", "0.0"},
+            {"EShiftFromStd", "0.0"}, {"DeGlitchFactor", "2.0"}, {"DeGlitchRatio", "0.1"},
+            {"DarkFileName", ""}, {"Prev", "..."}, {"Next", "..."}, {"ZoomIn", "Zoom in"},
+            {"ResetScale", "Reset Scale"}, {"BatchCtrlB", "Batch Ctrl."}, {"CheckVals", "Chk Vals"},
+            {"SaveDataCfgB", "Cfg."}, {"SaveFlatDark", "Save Flat Dark"}, {"SaveImage", "Save Image"},
+            {"SaveData", "Save Data"}, {"SaveEachSpectrum", "Save Each Spectrum"},
+            {"SaveAsNormalizedXAFS", "Normalized XAFS"}, {"SaveAsRawXAFS", "Raw XAFS"},
+            {"SaveAsRaw", "Raw"}, {"DeGlitch", "de Glitch"}, {"NormalizeEShift", "NES"},
+            {"ShowProcImg", ""}, {"ExecFourierA", "Exec F.A."}, {"ShowData", "Data"},
+            {"ShowI0", "I0"}, {"ShowShiftMap", "Shift"}, {"ShowResAnalysis", "Res. Analysis"},
+            {"OpenCalibCtrl", "Show Cali. Ctrl."}, {"ShowXafsView", "Show Spectrum"},
+            {"ShowImgProc", "Show Img. Proc."}, {"ShowAnalyzer", "Show Analyzer"},
+            {"ShowAnalyzer2", "Show Analyser2"}, {"SelectDark", "Dark Data"}, {"ClearDark", "Clear"},
+            {"FluoType", "Fluo. Type"},
+        };
+        for (auto& r : rows)
+            QTest::newRow(r[0]) << r[0] << r[1];
+    }
+    void formTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        Body b;
+        QObject* w = b.findChild<QObject*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->property("text").toString(), text);
+        if (name == "SaveAsNormalizedXAFS")
+            QVERIFY(w->property("checked").toBool());
+        if (name == "FluoType" || name == "ShowProcImg" || name == "SaveAsRaw")
+            QVERIFY(!w->property("checked").toBool());
+        if (name == "ImgNo")
+            QVERIFY(b.ImgNo->isReadOnly());
+        if (name == "ImgNo" || name == "Value")
+            QCOMPARE(qobject_cast<QWidget*>(w)->styleSheet(),
+                     QString("background-color: rgb(255, 255, 222);"));
+    }
+
+    void skipAndCuts_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("skip");
+        QTest::addColumn<QString>("cutFirst");
+        QTest::addColumn<QString>("cutLast");
+        QTest::addColumn<Ints>("indices");
+        QTest::newRow("every third, cut 1 and 2") << 10 << "3" << "1" << "2" << Ints{1, 4, 7};
+        QTest::newRow("skip 0") << 4 << "0" << "0" << "0" << Ints{0, 1, 2, 3};
+        QTest::newRow("negative") << 4 << "-2" << "-1" << "-3" << Ints{0, 1, 2, 3};
+        QTest::newRow("not numbers") << 3 << "x" << "y" << "z" << Ints{0, 1, 2};
+        QTest::newRow("cut everything") << 3 << "1" << "2" << "1" << Ints{};
+    }
+    void skipAndCuts()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, skip);
+        QFETCH(QString, cutFirst);
+        QFETCH(QString, cutLast);
+        QFETCH(Ints, indices);
+        QTemporaryDir d;
+        Body b;
+        energyByNumber(b.SelectI1Files);
+        b.SelectI1Files->Skip->setText(skip);
+        b.SelectI1Files->CutFirst->setText(cutFirst);
+        b.SelectI1Files->CutLast->setText(cutLast);
+        load(b, b.SelectI1Files, writeStack(d.path(), n));
+        QCOMPARE(indicesOf(b.i1Data), indices);
+        Values energies;
+        for (int i : indices)
+            energies << 8000.0 + i;
+        QCOMPARE(energiesOf(b.i1Data), energies);
+        QCOMPARE(b.SelectI1Files->Selected->count(), indices.size());
+        QCOMPARE(b.SelectI1Files->Count->text(), QString::number(indices.size()));
+        for (int k = 0; k < indices.size(); ++k) {
+            QCOMPARE(b.SelectI1Files->Selected->itemText(k), b.i1Data[k]->fileName);
+            QCOMPARE(b.SelectI1Files->Selected->itemData(k).toDouble(), energies[k]);
+        }
+        if (!indices.isEmpty()) {
+            QCOMPARE(b.imgW, W);
+            QCOMPARE(b.imgH, H);
+            QCOMPARE(b.SeekBar->maximum(), indices.size() - 1);
+            QCOMPARE(b.dispA->tiffData, b.i1Data.last()); // Show Latest
+            QCOMPARE(b.ImgNo->text(), QString::number(indices.size() - 1));
+            QCOMPARE(b.ImgNo->toolTip(), b.i1Data.last()->fileName);
+        }
+    }
+
+    void energySources_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<Values>("energies");
+        QTest::newRow("number, even in angle") << "angle" << Values{8000, 8469.74, 9000};
+        QTest::newRow("name in a folder named like a pattern") << "name" << Values{0, 1, 2};
+        QTest::newRow("reference file") << "ref" << Values{8000, 8000, 8000};
+    }
+    void energySources()
+    {
+        QFETCH(QString, source);
+        QFETCH(Values, energies);
+        QTemporaryDir d;
+        QVERIFY(QDir(d.path()).mkdir("8980_1234"));
+        const QString folder = d.filePath("8980_1234");
+        Body b;
+        SelectDataFiles* p = b.SelectI0Files;
+        if (source == "angle") {
+            p->setEngByCalc(true);
+            p->setEngCalcStart(8000);
+            p->setEngCalcNum(2);
+            p->setEngCalcEnd(9000);
+        } else if (source == "ref") {
+            QFile f(d.filePath("ref.dat"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("angle\n" + QByteArray::number(EOFSetup().angleOf(8000), 'g', 17) + "\n");
+            f.close();
+            p->setEngByRef(f.fileName());
+        }
+        load(b, p, writeStack(folder, 3));
+        QCOMPARE(b.i0Data.size(), 3);
+        for (int k = 0; k < 3; ++k)
+            QVERIFY2(std::fabs(b.i0Data[k]->energy - energies[k]) < 0.01,
+                     qPrintable(QString::number(b.i0Data[k]->energy, 'f', 3)));
+        // I0 images change neither the image size nor the slider.
+        QCOMPARE(b.imgW, -1);
+        QCOMPARE(b.SeekBar->maximum(), 99);
+    }
+
+    void unreadableFileLeavesNoGap()
+    {
+        QTemporaryDir d;
+        QStringList files = writeStack(d.path(), 5);
+        QFile bad(files[2]);
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write("not an image");
+        bad.close();
+        Body b;
+        energyByNumber(b.SelectI1Files);
+        load(b, b.SelectI1Files, files);
+        QCOMPARE(indicesOf(b.i1Data), (Ints{0, 1, 3, 4}));
+        QCOMPARE(energiesOf(b.i1Data), (Values{8000, 8001, 8003, 8004}));
+        QCOMPARE(b.SelectI1Files->Selected->count(), 4);
+    }
+
+    void newAndAdd()
+    {
+        QTemporaryDir d;
+        const QStringList a = writeStack(d.path(), 3, "a");
+        const QStringList c = writeStack(d.path(), 2, "c");
+        Body b;
+        energyByNumber(b.SelectI1Files);
+        load(b, b.SelectI1Files, a);
+        b.SelectI1Files->AddFiles->click();
+        load(b, b.SelectI1Files, c);
+        // Indices for the energy count from 0 again within each choice.
+        QCOMPARE(energiesOf(b.i1Data), (Values{8000, 8001, 8002, 8000, 8001}));
+        QCOMPARE(b.SeekBar->maximum(), 4);
+        b.SelectI1Files->LoadNewFiles->click();
+        load(b, b.SelectI1Files, c);
+        QCOMPARE(b.i1Data.size(), 2);
+        QCOMPARE(b.SelectI1Files->Count->text(), QString("2"));
+    }
+
+    void supersededLoadIsDropped()
+    {
+        QTemporaryDir d;
+        const QStringList old = writeStack(d.path(), 60, "o");
+        const QStringList fresh = writeStack(d.path(), 3, "n");
+        Body b;
+        energyByNumber(b.SelectI1Files);
+        int ends = 0;
+        connect(&b, &Body::finishBatchExec, [&] { ++ends; });
+        b.SelectI1Files->onDialogFilesSelected(old);
+        // Chosen before any image of the first choice was taken: the stack is emptied
+        // now and the first choice's images that still arrive belong to no stack.
+        b.SelectI1Files->onDialogFilesSelected(fresh);
+        QTRY_COMPARE_WITH_TIMEOUT(ends, 2, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(b.i1Data.size(), 3);
+        for (const TiffData* t : b.i1Data)
+            QVERIFY(QFileInfo(t->fileName).fileName().startsWith("n"));
+        QCOMPARE(b.SelectI1Files->Selected->count(), 3);
+        QCOMPARE(b.SeekBar->maximum(), 2);
+    }
+
+    void loadEndCompletesTheStack()
+    {
+        // With Show Latest off, images taken while the loader still counts as busy stop
+        // early; if the last one is among them, the end of the load still sets the image
+        // size, the slider range and the selection.
+        QTemporaryDir d;
+        const QStringList files = writeStack(d.path(), 3);
+        Body b;
+        b.SelectI1Files->setShowLatest(false);
+        b.loadI1->busy = true;
+        for (int k = 0; k < 3; ++k) {
+            auto* t = new TiffData;
+            QVERIFY(t->load(files[k]));
+            b.loadedI1(t, k);
+        }
+        QCOMPARE(b.imgW, -1);
+        b.loadI1->busy = false;
+        b.finishedLoadI1Files();
+        QCOMPARE(b.imgW, W);
+        QCOMPARE(b.imgH, H);
+        QCOMPARE(b.SeekBar->maximum(), 2);
+        QCOMPARE(b.SelectI1Files->Selected->currentIndex(), 2);
+        QVERIFY(!b.dispA->tiffData); // the view keeps what it had
+        QVERIFY(!b.xafsView->autoXRange);
+        b.loadedI1(nullptr, 3); // ignored
+        QCOMPARE(b.i1Data.size(), 3);
+    }
+
+    void browsing()
+    {
+        QTemporaryDir d;
+        Body b;
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        energyByNumber(b.SelectI1Files);
+        load(b, b.SelectI1Files, writeStack(d.path(), 4));
+        QCOMPARE(b.dispA->tiffData, b.i1Data[3]);
+        QCOMPARE(shownColumn(b), 3);
+
+        QTest::mouseClick(b.Prev, Qt::LeftButton);
+        QCOMPARE(b.SelectI1Files->Selected->currentIndex(), 2);
+        QCOMPARE(shownColumn(b), 2);
+        QCOMPARE(b.SeekBar->value(), 2);
+        QCOMPARE(b.ImgNo->text(), QString("2"));
+        QTest::mouseClick(b.Next, Qt::LeftButton);
+        QTest::mouseClick(b.Next, Qt::LeftButton); // at the last image: stays
+        QCOMPARE(shownColumn(b), 3);
+
+        // Dragging the slider selects the image and marks its energy in the spectrum.
+        QSignalSpy updated(b.xafsView, &XafsView::updated);
+        b.SeekBar->setSliderDown(true);
+        b.SeekBar->setSliderPosition(1);
+        b.SeekBar->setSliderDown(false);
+        QCOMPARE(b.SelectI1Files->Selected->currentIndex(), 1);
+        QCOMPARE(shownColumn(b), 1);
+        QCOMPARE(b.xafsView->markerEnergy, 8001.0);
+        QCOMPARE(updated.count(), 1);
+        // Setting the slider from code starts nothing.
+        b.SeekBar->setValue(3);
+        QCOMPARE(b.SelectI1Files->Selected->currentIndex(), 1);
+
+        // Without Show Latest, Prev and Next move only the picker's selection.
+        b.SelectI1Files->setShowLatest(false);
+        QTest::mouseClick(b.Prev, Qt::LeftButton);
+        QCOMPARE(b.SelectI1Files->Selected->currentIndex(), 0);
+        QCOMPARE(shownColumn(b), 1);
+        b.seekImage(2);
+        QCOMPARE(shownColumn(b), 2);
+        QCOMPARE(b.ImgNo->toolTip(), b.i1Data[2]->fileName);
+    }
+
+    void showingTheI0Stack()
+    {
+        QTemporaryDir d;
+        Body b;
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        energyByNumber(b.SelectI1Files);
+        energyByNumber(b.SelectI0Files);
+        load(b, b.SelectI1Files, writeStack(d.path(), 4, "a"));
+        load(b, b.SelectI0Files, writeStack(d.path(), 2, "b"));
+        b.SelectI0Files->select(1);
+        QTest::mouseClick(b.ShowI0, Qt::LeftButton, {}, QPoint(6, b.ShowI0->height() / 2));
+        QCOMPARE(b.dispA->tiffData, b.i0Data[1]);
+        QCOMPARE(shownColumn(b), 1);
+        // Past the last I0 image the slider moves and nothing else happens.
+        b.xafsView->markerEnergy = -1;
+        b.SeekBar->setSliderDown(true);
+        b.SeekBar->setSliderPosition(3);
+        b.SeekBar->setSliderDown(false);
+        QCOMPARE(b.xafsView->markerEnergy, -1.0);
+        QCOMPARE(b.SelectI0Files->Selected->currentIndex(), 1);
+        b.SeekBar->setSliderDown(true);
+        b.SeekBar->setSliderPosition(0);
+        b.SeekBar->setSliderDown(false);
+        QCOMPARE(b.xafsView->markerEnergy, 8000.0);
+        QTest::mouseClick(b.ShowData, Qt::LeftButton, {}, QPoint(6, b.ShowData->height() / 2));
+        QCOMPARE(b.dispA->tiffData, b.i1Data[3]);
+
+        // Emptying the I0 stack blanks the view even while an I1 image is shown.
+        QTest::mouseClick(b.SelectI0Files->Clear, Qt::LeftButton);
+        QVERIFY(b.i0Data.isEmpty());
+        QCOMPARE(b.SelectI0Files->Count->text(), QString("0"));
+        QVERIFY(!b.dispA->tiffData && !b.dispA->image);
+        const QImage blank = b.dispA->grab().toImage();
+        QCOMPARE(blank.pixelColor(blank.width() / 2, blank.height() / 2), QColor(Qt::white));
+        QCOMPARE(b.i1Data.size(), 4);
+        QTest::mouseClick(b.SelectI1Files->Clear, Qt::LeftButton);
+        QVERIFY(b.i1Data.isEmpty());
+        QCOMPARE(b.imgW, W); // clearing keeps the size
+    }
+
+    void withoutImages()
+    {
+        Body b;
+        b.showData(3);
+        QCOMPARE(b.SeekBar->value(), b.SeekBar->maximum() < 3 ? b.SeekBar->maximum() : 3);
+        QCOMPARE(b.ImgNo->text(), QString("3"));
+        QVERIFY(!b.dispA->tiffData);
+        b.prev();
+        b.next();
+        b.sliderMoved(2);
+        QCOMPARE(b.xafsView->markerEnergy, -1.0);
+        QCOMPARE(b.SelectI1Files->Selected->currentIndex(), -1);
+    }
+
+    void darkImage()
+    {
+        QTemporaryDir d;
+        const QString good = writeImage(d.filePath("dark.tif"), 0);
+        const QString other = writeImage(d.filePath("dark2.tif"), 1);
+        QFile bad(d.filePath("bad.tif"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("nothing");
+        bad.close();
+        Body b;
+        b.show();
+        b.selectedDark(good);
+        QVERIFY(b.darkData);
+        QCOMPARE(b.DarkFileName->text(), good);
+        QCOMPARE(b.darkData->energy, 0.0);
+        QVERIFY(!b.darkData->cbar);
+        b.selectedDark(bad.fileName());
+        QVERIFY(!b.darkData);
+        QVERIFY(b.DarkFileName->text().isEmpty());
+
+        // The dark dialog loads a single file; two chosen files load nothing.
+        QTest::mouseClick(b.SelectDark, Qt::LeftButton);
+        QVERIFY(b.selectDarkDialog.isVisible());
+        b.selectDarkDialog.setDirectory(d.path());
+        b.selectDarkDialog.selectFile("\"dark.tif\" \"dark2.tif\"");
+        QMetaObject::invokeMethod(&b.selectDarkDialog, "accept");
+        QVERIFY(!b.darkData);
+        QTest::mouseClick(b.SelectDark, Qt::LeftButton);
+        b.selectDarkDialog.selectFile(other);
+        QMetaObject::invokeMethod(&b.selectDarkDialog, "accept");
+        QVERIFY(b.darkData);
+        QCOMPARE(b.darkData->fileName, other);
+        QTest::mouseClick(b.ClearDark, Qt::LeftButton);
+        QVERIFY(!b.darkData);
+        QVERIFY(b.DarkFileName->text().isEmpty());
+    }
+
+    void closingAndLeavingDuringALoad()
+    {
+        QTemporaryDir d;
+        const QStringList files = writeStack(d.path(), 80);
+        auto b = std::make_unique<Body>();
+        QSignalSpy finishing(b.get(), &Body::finishing);
+        b->show();
+        QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+        b->SelectI1Files->onDialogFilesSelected(files);
+        b->SelectI0Files->onDialogFilesSelected(files);
+        QVERIFY(b->close());
+        QCOMPARE(finishing.count(), 1);
+        // The loaders are stopped before they go; a load still running ends first.
+        b.reset();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(TestBody)
+#include "tst_Body.moc"
