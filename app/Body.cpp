@@ -97,8 +97,6 @@ void Body::closeEvent(QCloseEvent* e)
 
 // Setup steps whose windows come with their own features; each fills its step.
 
-void Body::setupBatch() {}
-
 void Body::setupCalibCtrl() {}
 
 void Body::setupAnalyzer()

@@ -18,7 +18,9 @@ void Body::setupDataLoading()
     loadI1->moveToThread(loadI1Thread);
     connect(this, &Body::loadI1Files, loadI1, &LoadTiff::loadTiffs, Qt::QueuedConnection);
     connect(loadI1, &LoadTiff::loaded, this, &Body::loadedI1, Qt::QueuedConnection);
-    connect(loadI1, &LoadTiff::finishLoadFiles, this, &Body::finishBatchExec, Qt::QueuedConnection);
+    // The end of a load answers a batch line only when that line started it.
+    connect(loadI1, &LoadTiff::finishLoadFiles, this, [this] { loadEndedForBatch(true); },
+            Qt::QueuedConnection);
     connect(loadI1, &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI1Files,
             Qt::QueuedConnection);
     loadI1Thread->start(QThread::InheritPriority);
@@ -29,7 +31,8 @@ void Body::setupDataLoading()
     loadI0->moveToThread(loadI0Thread);
     connect(this, &Body::loadI0Files, loadI0, &LoadTiff::loadTiffs, Qt::QueuedConnection);
     connect(loadI0, &LoadTiff::loaded, this, &Body::loadedI0, Qt::QueuedConnection);
-    connect(loadI0, &LoadTiff::finishLoadFiles, this, &Body::finishBatchExec, Qt::QueuedConnection);
+    connect(loadI0, &LoadTiff::finishLoadFiles, this, [this] { loadEndedForBatch(false); },
+            Qt::QueuedConnection);
     connect(loadI0, &LoadTiff::finishLoadFiles, this, [this] { ++i0Done; }, Qt::QueuedConnection);
     loadI0Thread->start(QThread::InheritPriority);
 

@@ -50,10 +50,14 @@ void energyByNumber(SelectDataFiles* p)
 // Chooses files in a picker as its dialog does and waits until the load has ended.
 void load(Body& b, SelectDataFiles* p, const QStringList& files)
 {
-    QSignalSpy done(&b, &Body::finishBatchExec);
+    // Counted on the GUI thread, after the main window's own end-of-load handling.
+    int ends = 0;
+    LoadTiff* loader = p == b.SelectI1Files ? b.loadI1 : b.loadI0;
+    auto c = QObject::connect(loader, &LoadTiff::finishLoadFiles, &b, [&] { ++ends; },
+                              Qt::QueuedConnection);
     p->onDialogFilesSelected(files);
-    QVERIFY(done.wait(20000));
-    QCoreApplication::processEvents(); // the I1 loader's end-of-load slot
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
+    QObject::disconnect(c);
 }
 
 Ints indicesOf(const QVector<TiffData*>& stack)
@@ -315,7 +319,7 @@ private slots:
         Body b;
         energyByNumber(b.SelectI1Files);
         int ends = 0;
-        connect(&b, &Body::finishBatchExec, [&] { ++ends; });
+        connect(b.loadI1, &LoadTiff::finishLoadFiles, &b, [&] { ++ends; }, Qt::QueuedConnection);
         b.SelectI1Files->onDialogFilesSelected(old);
         // Chosen before any image of the first choice was taken: the stack is emptied
         // now and the first choice's images that still arrive belong to no stack.

@@ -1,0 +1,38 @@
+// The kelvadrome program: program-wide defaults, options and configuration file, the
+// translation, the main window, and a script named on the command line.
+
+#include "app/Body.h"
+#include "app/Params.h"
+#include "app/StartUp.h"
+#include "core/Globals.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTranslator>
+
+int main(int argc, char* argv[])
+{
+    initGlobals();
+    params.parseArgs(argc, argv);
+    QApplication::setStyle("Fusion");
+    QApplication app(argc, argv);
+    QTranslator translator;
+
+    readConfiguration(params);
+    const StartupOptions options = startupOptions(params);
+    installTranslation(translator, options);
+
+    int rc = 0;
+    {
+        Body body;
+        QObject::connect(&body, SIGNAL(finishing()), &app, SLOT(closeAllWindows()));
+        body.show();
+        startBatch(body.batchCtrl, options);
+        rc = app.exec();
+        // The interpreter waits for nothing any more; let its thread end before the
+        // process does.
+        body.batchThread->quit();
+        body.batchThread->wait();
+    }
+    return rc;
+}

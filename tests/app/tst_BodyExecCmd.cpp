@@ -1,0 +1,329 @@
+#include "app/Body.h"
+
+#include "app/EOFSetup.h"
+#include "app/SelectDataFiles.h"
+#include "batch/BatchCtrl.h"
+#include "batch/BatchDispatcher.h"
+#include "core/Globals.h"
+#include "core/TiffWriter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The batch executor on the real main window: the setters of the data input and the
+// energies, the answers (at once, at the end of a load the line started, never for
+// quit), the error lines, and whole scripts through the real interpreter.
+class TestBodyExecCmd : public QObject {
+    Q_OBJECT
+
+    Body* body = nullptr;
+    QTemporaryDir dir;
+    QStringList seen;
+
+    static bool writeImage(const QString& name, quint16 value)
+    {
+        QVector<quint16> px(4 * 3, value);
+        return TiffWriter().write(name, 4, 3, px.constData());
+    }
+
+    // The state of a widget as text: a line edit's text, a check box's or radio's
+    // "1"/"0", a combo box's current index. "I1/x" and "I0/x" are picker widgets,
+    // "E1/x" and "E0/x" widgets of their energy windows, anything else the main window's.
+    QString state(const QString& path)
+    {
+        const QString where = path.section('/', 0, 0);
+        const QString name = path.section('/', 1);
+        QWidget* root = body;
+        if (where == "I1")
+            root = body->SelectI1Files;
+        else if (where == "I0")
+            root = body->SelectI0Files;
+        else if (where == "E1")
+            root = body->SelectI1Files->eofSetup;
+        else if (where == "E0")
+            root = body->SelectI0Files->eofSetup;
+        QWidget* w = root->findChild<QWidget*>(name);
+        if (!w)
+            return "no widget " + path;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            return b->isChecked() ? "1" : "0";
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return QString::number(c->currentIndex());
+        return "unknown kind " + path;
+    }
+
+    static CmdLine parsed(const QString& text)
+    {
+        CmdLine c;
+        c.rawLine = text;
+        c.parse(text);
+        return c;
+    }
+
+    // The picker settings that earlier cases changed, back to plain loads.
+    static QString plainLoads()
+    {
+        return "cut_f_i1 0\ncut_l_i1 0\nskip_i1 1\ncut_f_i0 0\ncut_l_i0 0\nskip_i0 1\n"
+               "set_i1_energy_pattern (\\d|)\\d\\d\\d\\d_\\d\\d\\d\\d\neng_by_name_factor_i1 1\n"
+               "eng_by_name_i1\nshow_latest_i1 0\nshow_latest_i0 0\n";
+    }
+
+    // Runs a script through the batch window and the interpreter to its end: its last
+    // line, an ":echo done", has been logged and answered, and nothing is in flight.
+    bool runScript(const QString& script)
+    {
+        int sent = 0, answered = 0;
+        auto s = connect(body->batchDispatcher, &BatchDispatcher::execCmdSig, this,
+                         [&sent] { ++sent; }, Qt::QueuedConnection);
+        auto a = connect(body, &Body::finishBatchExec, this, [&answered] { ++answered; });
+        body->batchCtrl->clearLog();
+        body->batchCtrl->BatchCmds->setPlainText(script + "\n:echo done\n:end\n");
+        body->batchCtrl->execBatchSlot();
+        const bool done = QTest::qWaitFor([&] {
+            return body->batchCtrl->BatchLogs->toPlainText().endsWith("echo done") && sent > 0
+                && sent == answered;
+        }, 30000);
+        // The answer to the echo line leads only to ":end", which sends nothing.
+        QMetaObject::invokeMethod(body->batchDispatcher, [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::sendPostedEvents();
+        disconnect(s);
+        disconnect(a);
+        return done && sent == answered;
+    }
+
+    // Waits until both loaders have ended every request and their ends have arrived.
+    void settleLoads()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!body->loadI1->busy && !body->loadI0->busy, 30000);
+        for (QObject* loader : {static_cast<QObject*>(body->loadI1), static_cast<QObject*>(body->loadI0)})
+            QMetaObject::invokeMethod(loader, [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::sendPostedEvents();
+    }
+
+private slots:
+    void recordStacks(CmdLine cmd, bool)
+    {
+        seen << QString("%1 %2/%3").arg(cmd.command).arg(body->i1Data.size()).arg(body->i0Data.size());
+    }
+
+    void initTestCase()
+    {
+        initGlobals();
+        dataRoot = batchRoot = dir.path();
+        body = new Body;
+    }
+    void cleanupTestCase() { delete body; }
+
+    void setters_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("set_i1_energy_pattern") << "set_i1_energy_pattern a(b)c" << "E1/Pattern" << "a(b)c";
+        QTest::newRow("set_i0_energy_pattern") << "set_i0_energy_pattern \\d+" << "E0/Pattern" << "\\d+";
+        QTest::newRow("eng_by_name_reg_exp_i1, quoted")
+            << "eng_by_name_reg_exp_i1 \"\\d eV\"" << "E1/Pattern" << "\\d eV";
+        QTest::newRow("eng_by_name_reg_exp_i0") << "eng_by_name_reg_exp_i0 p0" << "E0/Pattern" << "p0";
+        QTest::newRow("cut_f_i1 not a number") << "cut_f_i1 abc" << "I1/CutFirst" << "0";
+        QTest::newRow("cut_f_i0") << "cut_f_i0 3" << "I0/CutFirst" << "3";
+        QTest::newRow("cut_l_i1") << "cut_l_i1 -2" << "I1/CutLast" << "-2";
+        QTest::newRow("cut_l_i0") << "cut_l_i0 4" << "I0/CutLast" << "4";
+        QTest::newRow("skip_i1") << "skip_i1 2" << "I1/Skip" << "2";
+        QTest::newRow("skip_i0 missing argument") << "skip_i0" << "I0/Skip" << "0";
+        QTest::newRow("show_latest_i1 2 clears") << "show_latest_i1 1\nshow_latest_i1 2" << "I1/ShowLatest" << "0";
+        QTest::newRow("show_latest_i0 1 sets") << "show_latest_i0 0\nshow_latest_i0 1" << "I0/ShowLatest" << "1";
+        QTest::newRow("eng_by_name_i1") << "eng_by_calc_i1 1\neng_by_name_i1" << "E1/FromFileName" << "1";
+        QTest::newRow("eng_by_name_i0") << "eng_by_calc_i0 1\neng_by_name_i0" << "E0/FromFileName" << "1";
+        QTest::newRow("eng_by_name_factor_i1") << "eng_by_name_factor_i1 1000.5" << "E1/Factor" << "1000.5";
+        QTest::newRow("eng_by_name_factor_i0 g6") << "eng_by_name_factor_i0 1.23456789" << "E0/Factor" << "1.23457";
+        QTest::newRow("eng_by_calc_i1") << "eng_by_calc_i1 1" << "E1/FromFileNum" << "1";
+        QTest::newRow("eng_by_calc_i0 0 leaves the radio")
+            << "eng_by_calc_i0 1\neng_by_calc_i0 0" << "E0/FromFileNum" << "1";
+        QTest::newRow("eng_calc_delta_i1 keeps End")
+            << "eng_calc_disp_unit_i1 0\neng_calc_base_i1 8000\neng_calc_num_i1 1000\neng_calc_delta_i1 2"
+            << "E1/End" << "10000";
+        QTest::newRow("eng_calc_end_i0 keeps Delta")
+            << "eng_calc_base_i0 8000\neng_calc_num_i0 1000\neng_calc_end_i0 9000" << "E0/Delta" << "1";
+        QTest::newRow("eng_calc_base_i0 keeps End")
+            << "eng_calc_num_i0 10\neng_calc_delta_i0 0.5\neng_calc_base_i0 100" << "E0/End" << "105";
+        QTest::newRow("eng_calc_num_i1 keeps Delta")
+            << "eng_calc_base_i1 0\neng_calc_end_i1 100\neng_calc_num_i1 4" << "E1/Delta" << "25";
+        QTest::newRow("eng_calc_even_in_eng_i1") << "eng_calc_even_in_eng_i1 1" << "E1/EvenInEnergy" << "1";
+        QTest::newRow("eng_calc_even_in_eng_i0") << "eng_calc_even_in_eng_i0 1" << "E0/EvenInEnergy" << "1";
+        QTest::newRow("eng_calc_even_in_deg_i1") << "eng_calc_even_in_deg_i1 1" << "E1/EvenInAngle" << "1";
+        QTest::newRow("eng_calc_even_in_deg_i0") << "eng_calc_even_in_deg_i0 1" << "E0/EvenInAngle" << "1";
+        QTest::newRow("eng_calc_disp_unit_i0") << "eng_calc_disp_unit_i0 2" << "E0/DisplayUnit" << "2";
+        QTest::newRow("eng_calc_disp_unit_i1 beyond the units")
+            << "eng_calc_disp_unit_i1 1\neng_calc_disp_unit_i1 3" << "E1/DisplayUnit" << "1";
+        QTest::newRow("eng_calc_disp_unit_i1 below 0")
+            << "eng_calc_disp_unit_i1 2\neng_calc_disp_unit_i1 -1" << "E1/DisplayUnit" << "2";
+        QTest::newRow("eng_by_ref_i1 without a file: path emptied")
+            << "eng_by_ref_i1" << "E1/RefFilePath" << "";
+        QTest::newRow("eng_by_ref_i1 without a file: source kept")
+            << "eng_by_calc_i1 1\neng_by_ref_i1" << "E1/FromFileNum" << "1";
+        QTest::newRow("set_fluo_type") << "set_fluo_type 1" << "Body/FluoType" << "1";
+        QTest::newRow("set_fluo_type yes clears") << "set_fluo_type 1\nset_fluo_type yes" << "Body/FluoType" << "0";
+        QTest::newRow("set_band_w") << "set_band_w 7" << "Body/HWidth" << "7";
+        QTest::newRow("set_band_h not a number") << "set_band_h x" << "Body/VWidth" << "0";
+        QTest::newRow("any case") << "CUT_F_I1 9" << "I1/CutFirst" << "9";
+    }
+    void setters()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, widget);
+        QFETCH(QString, expected);
+        QSignalSpy answers(body, &Body::finishBatchExec);
+        const QStringList list = lines.split('\n');
+        for (const QString& line : list)
+            body->execCmdSlot(parsed(line), false);
+        QCOMPARE(state(widget), expected);
+        QCOMPARE(answers.count(), list.size());
+    }
+
+    void referenceFile()
+    {
+        const QString name = dir.filePath("ref.txt");
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("angles\n14.3081\n12.6900\n");
+        f.close();
+        QSignalSpy answers(body, &Body::finishBatchExec);
+        body->execCmdSlot(parsed("eng_by_ref_i0 " + name), false);
+        QCOMPARE(answers.count(), 1);
+        EOFSetup* e = body->SelectI0Files->eofSetup;
+        QVERIFY(e->FromRefFile->isChecked());
+        QCOMPARE(e->RefFilePath->text(), name);
+        QCOMPARE(e->refEnergies.size(), 2);
+        QVERIFY(qAbs(e->refEnergies.at(0) - 8000) < 0.1);
+        body->execCmdSlot(parsed("eng_by_name_i0"), false);
+    }
+
+    // Only acknowledged, or reported in the batch log, or not built here: one answer each.
+    void otherLines()
+    {
+        QSignalSpy answers(body, &Body::finishBatchExec);
+        QSignalSpy closing(body, &Body::finishing);
+        body->batchCtrl->clearLog();
+        body->execCmdSlot(parsed("clear_I1_files"), true); // inside a rem block
+        body->execCmdSlot(parsed(":for i $i 1 2"), false);
+        body->execCmdSlot(parsed(":NEXT i"), false);
+        body->execCmdSlot(parsed(":echo x"), false);
+        body->execCmdSlot(parsed(":rem_end"), false);
+        body->execCmdSlot(parsed("bogus 1 # comment"), false);
+        body->execCmdSlot(parsed("   "), false);
+        body->execCmdSlot(parsed("\"cut_f_i1 5\" 6"), false);
+        QTest::ignoreMessage(QtDebugMsg, "Batch command save_image is not carried out by this build");
+        body->execCmdSlot(parsed("save_image a.png"), false);
+        QCOMPARE(answers.count(), 9);
+        QCOMPARE(state("I1/CutFirst"), QString("6"));
+        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText(), QString("Err: bogus 1 \nErr:    \n"));
+        QCOMPARE(closing.count(), 0);
+
+        // quit closes the program and never answers.
+        body->execCmdSlot(parsed("Quit"), false);
+        QCOMPARE(closing.count(), 1);
+        QCOMPARE(answers.count(), 9);
+    }
+
+    // Whole scripts through the interpreter: every line waits for the answer of the one
+    // before, so a line after a load sees the load ended.
+    void loadsThroughTheInterpreter()
+    {
+        QDir(dir.path()).mkpath("sub");
+        QDir(dir.path()).mkpath("empty");
+        const QString sub = dir.filePath("sub");
+        for (const char* n : {"b.tif", "a.TIF", "c.tiff"})
+            QVERIFY(writeImage(sub + "/" + n, 100));
+        QFile note(sub + "/note.txt");
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("not an image");
+        note.close();
+        QStringList i1;
+        for (const char* n : {"x_08980_1234.tif", "x_08990_0000.tif", "x_09000_5000.tif"}) {
+            i1 << dir.filePath(n);
+            QVERIFY(writeImage(i1.last(), 500));
+        }
+
+        // What the stacks hold when each line arrives at the executor (a member: a
+        // line may still be on its way when the script's end is logged).
+        seen.clear();
+        connect(body->batchDispatcher, &BatchDispatcher::execCmdSig, this,
+                &TestBodyExecCmd::recordStacks, Qt::QueuedConnection);
+
+        const QString script = plainLoads() + QString(
+            "clear_I1_files\n"
+            "clear_I0_files\n"
+            "eng_by_calc_i0 1\n"
+            "eng_calc_even_in_eng_i0 1\n"
+            "eng_calc_disp_unit_i0 0\n"
+            "eng_calc_base_i0 100\n"
+            "eng_calc_delta_i0 10\n"
+            "load_I0_files_of_pattern NEW %1 *.TIF *.tiff\n"
+            "load_I1_files NEW %2 %3\n"
+            "load_I1_files add %4 %5/missing.tif\n"
+            "load_I1_files NEW\n"
+            "load_I1_files_of_pattern ADD %5/empty/ *.tif").arg(sub, i1[0], i1[1], i1[2], dir.path());
+        QVERIFY(runScript(script));
+        QTRY_VERIFY(seen.contains(":echo 3/3"));
+        disconnect(body->batchDispatcher, &BatchDispatcher::execCmdSig, this,
+                   &TestBodyExecCmd::recordStacks);
+        seen = seen.mid(0, seen.indexOf(":echo 3/3") + 1);
+        QCOMPARE(seen.mid(seen.size() - 6), QStringList({"load_I0_files_of_pattern 0/0", "load_I1_files 0/3",
+                                           "load_I1_files 2/3", "load_I1_files 3/3",
+                                           "load_I1_files_of_pattern 3/3", ":echo 3/3"}));
+
+        // The pattern load: in name order, the directory joined with a separator.
+        QCOMPARE(body->i0Data.size(), 3);
+        QCOMPARE(body->i0Data[0]->fileName, sub + "/a.TIF");
+        QCOMPARE(body->i0Data[1]->fileName, sub + "/b.tif");
+        QCOMPARE(body->i0Data[2]->fileName, sub + "/c.tiff");
+        QCOMPARE(body->i0Data[0]->energy, 100.0);
+        QCOMPARE(body->i0Data[2]->energy, 120.0);
+        // The named loads: New then Add, energies from the names.
+        QCOMPARE(body->i1Data.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(body->i1Data[i]->fileName, i1[i]);
+        QCOMPARE(body->i1Data[0]->energy, 8980.1234);
+        QCOMPARE(body->i1Data[2]->energy, 9000.5);
+        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText().count("Err:"), 0);
+    }
+
+    // A load the user starts from the window answers no script; a batch load queued
+    // behind it is answered at the end of its own request.
+    void userLoadsDoNotAnswer()
+    {
+        QStringList files;
+        for (int i = 0; i < 5; ++i) {
+            files << dir.filePath(QString("u%1.tif").arg(i));
+            QVERIFY(writeImage(files.last(), 7));
+        }
+        QVERIFY(runScript(plainLoads()));
+        QVector<int> sizesAtAnswers;
+        auto c = connect(body, &Body::finishBatchExec, this,
+                         [&] { sizesAtAnswers << body->i1Data.size(); });
+
+        emit body->SelectI1Files->filesSelected(files.mid(0, 2), true);
+        settleLoads();
+        QCOMPARE(body->i1Data.size(), 2);
+        QVERIFY(sizesAtAnswers.isEmpty());
+
+        emit body->SelectI1Files->filesSelected(files.mid(0, 3), true);
+        body->execCmdSlot(parsed("load_I1_files ADD " + files[3] + " " + files[4]), false);
+        QVERIFY(sizesAtAnswers.isEmpty());
+        settleLoads();
+        QCOMPARE(sizesAtAnswers, QVector<int>({5}));
+        disconnect(c);
+    }
+};
+
+QTEST_MAIN(TestBodyExecCmd)
+#include "tst_BodyExecCmd.moc"
