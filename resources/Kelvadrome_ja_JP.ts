@@ -41,6 +41,225 @@
     </message>
 </context>
 <context>
+    <name>Body</name>
+    <message>
+        <source>Kelvadrome</source>
+        <translation>Kelvadrome</translation>
+    </message>
+    <message>
+        <source>xw</source>
+        <translation>xw</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>yw</source>
+        <translation>yw</translation>
+    </message>
+    <message>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <source>background-color: rgb(255, 255, 222);</source>
+        <translation>background-color: rgb(255, 255, 222);</translation>
+    </message>
+    <message>
+        <source>Dark : </source>
+        <translation>ダーク : </translation>
+    </message>
+    <message>
+        <source>Position: </source>
+        <translation>位置: </translation>
+    </message>
+    <message>
+        <source>(0,0)</source>
+        <translation>(0,0)</translation>
+    </message>
+    <message>
+        <source>    from Tbl.: </source>
+        <translation>    表から: </translation>
+    </message>
+    <message>
+        <source>   dE from Std.: </source>
+        <translation>   標準とのdE: </translation>
+    </message>
+    <message>
+        <source>Batch Ctrl.</source>
+        <translation>バッチ制御</translation>
+    </message>
+    <message>
+        <source>Chk Vals</source>
+        <translation>値確認</translation>
+    </message>
+    <message>
+        <source>Save Img/Data</source>
+        <translation>画像/データ保存</translation>
+    </message>
+    <message>
+        <source>Cfg.</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Save Flat Dark</source>
+        <translation>フラット/ダーク保存</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>画像保存</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>データ保存</translation>
+    </message>
+    <message>
+        <source>Save Proc. Data</source>
+        <translation>処理データ保存</translation>
+    </message>
+    <message>
+        <source>Save Each Spectrum</source>
+        <translation>各スペクトル保存</translation>
+    </message>
+    <message>
+        <source>Normalized XAFS</source>
+        <translation>規格化XAFS</translation>
+    </message>
+    <message>
+        <source>Raw XAFS</source>
+        <translation>生XAFS</translation>
+    </message>
+    <message>
+        <source>Raw</source>
+        <translation>生データ</translation>
+    </message>
+    <message>
+        <source>DeGlitch</source>
+        <translation>グリッチ除去</translation>
+    </message>
+    <message>
+        <source>de Glitch</source>
+        <translation>グリッチ除去</translation>
+    </message>
+    <message>
+        <source>Deglitch Selected Map</source>
+        <translation>選択マップのグリッチ除去</translation>
+    </message>
+    <message>
+        <source>NES</source>
+        <translation>NES</translation>
+    </message>
+    <message>
+        <source>Deglitch E-Shift Map</source>
+        <translation>エネルギーシフトマップのグリッチ除去</translation>
+    </message>
+    <message>
+        <source>2.0</source>
+        <translation>2.0</translation>
+    </message>
+    <message>
+        <source>0.1</source>
+        <translation>0.1</translation>
+    </message>
+    <message>
+        <source>Extra</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>Exec F.A.</source>
+        <translation>F.A.実行</translation>
+    </message>
+    <message>
+        <source>Img. Select :</source>
+        <translation>画像選択 :</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>データ</translation>
+    </message>
+    <message>
+        <source>I0</source>
+        <translation>I0</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>シフト</translation>
+    </message>
+    <message>
+        <source>Res. Analysis</source>
+        <translation>解析結果</translation>
+    </message>
+    <message>
+        <source>Show Cali. Ctrl.</source>
+        <translation>較正ウィンドウ表示</translation>
+    </message>
+    <message>
+        <source>Show Spectrum</source>
+        <translation>スペクトル表示</translation>
+    </message>
+    <message>
+        <source>Show Img. Proc.</source>
+        <translation>画像処理表示</translation>
+    </message>
+    <message>
+        <source>Show Analyzer</source>
+        <translation>解析ウィンドウ表示</translation>
+    </message>
+    <message>
+        <source>Show Analyser2</source>
+        <translation>解析ウィンドウ2表示</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Img. No.</source>
+        <translation>画像番号</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>Reset Scale</source>
+        <translation>スケール初期化</translation>
+    </message>
+    <message>
+        <source>Dark Data</source>
+        <translation>ダークデータ</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Fluo. Type</source>
+        <translation>蛍光法</translation>
+    </message>
+    <message>
+        <source>Set All</source>
+        <translation>全て設定</translation>
+    </message>
+    <message>
+        <source>I1 Data</source>
+        <translation>I1データ</translation>
+    </message>
+    <message>
+        <source>I0 Data</source>
+        <translation>I0データ</translation>
+    </message>
+    <message>
+        <source>Spectrum at the position</source>
+        <translation>その位置のスペクトル</translation>
+    </message>
+</context>
+<context>
     <name>CalibCtrl</name>
     <message>
         <source>Calibration</source>

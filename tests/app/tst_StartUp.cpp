@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "app/Body.h"
 #include "app/EOFSetup.h"
 #include "app/Params.h"
 #include "app/SelectDataFiles.h"
@@ -196,10 +197,15 @@ private slots:
         QCOMPARE(installTranslation(tr, startupOptions(p)), loaded);
         BatchCtrl w;
         SelectDataFiles picker;
+        Body body;
         QCoreApplication::removeTranslator(&tr);
         QCOMPARE(w.windowTitle(), title);
         QCOMPARE(w.Exec->text(), exec);
         QCOMPARE(picker.LoadNewFiles->text() != "New", loaded);
+        QCOMPARE(body.batchCtrl->Exec->text(), exec);
+        QCOMPARE(body.SelectI1Files->Select->text() != "I1 Data", loaded);
+        QCOMPARE(body.ShowXafsView->text() != "Show Spectrum", loaded);
+        QCOMPARE(body.windowTitle(), QString("Kelvadrome"));
 
         // Texts that the program reads back as data stay as they are in every language.
         QCOMPARE(picker.Skip->text(), QString("1"));
@@ -211,6 +217,10 @@ private slots:
         QCOMPARE(e->DisplayUnit->itemText(0), QString("eV"));
         QCOMPARE(e->DisplayUnit->itemText(1), QString("keV"));
         QCOMPARE(e->DisplayUnit->itemText(2), QString("deg"));
+        QCOMPARE(body.HWidth->text(), QString("10"));
+        QCOMPARE(body.DeGlitchFactor->text(), QString("2.0"));
+        QCOMPARE(body.DeGlitchRatio->text(), QString("0.1"));
+        QCOMPARE(body.Value->styleSheet(), QString("background-color: rgb(255, 255, 222);"));
     }
 };
 
