@@ -123,6 +123,20 @@ private slots:
     }
     void cleanupTestCase() { delete body; }
 
+    void batchSetup()
+    {
+        QVERIFY(body->batchThread->isRunning());
+        QCOMPARE(body->batchDispatcher->thread(), body->batchThread);
+        QCOMPARE(body->batchCtrl->dispatcher, body->batchDispatcher);
+        QVERIFY(body->batchCtrl->parent() == nullptr);
+        QVERIFY(!body->batchCtrl->isVisible());
+        body->show();
+        QVERIFY(QTest::qWaitForWindowExposed(body));
+        QTest::mouseClick(body->BatchCtrlB, Qt::LeftButton);
+        QVERIFY(body->batchCtrl->isVisible());
+        body->batchCtrl->hide();
+    }
+
     void setters_data()
     {
         QTest::addColumn<QString>("lines");
