@@ -100,10 +100,10 @@ class TestBodyExecCmd : public QObject {
         return done && sent == answered;
     }
 
-    // Waits until both loaders have ended every request and their ends have arrived.
+    // Lets both loaders end every request sent so far and their ends arrive: a call
+    // through a loader's thread comes back only after the requests queued before it.
     void settleLoads()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!body->loadI1->busy && !body->loadI0->busy, 30000);
         for (QObject* loader : {static_cast<QObject*>(body->loadI1), static_cast<QObject*>(body->loadI0)})
             QMetaObject::invokeMethod(loader, [] {}, Qt::BlockingQueuedConnection);
         QCoreApplication::sendPostedEvents();
