@@ -138,8 +138,15 @@ private:
     // The stack shown and browsed: I1 while ShowData is checked, else I0.
     QVector<TiffData*>& activeStack();
     SelectDataFiles* activePicker();
-    // Image size, slider range and the newest image, after I1 images were taken.
-    void i1StackGrown();
+    // Image size and slider range after I1 images were taken, and the newest image
+    // selected (and shown with Show Latest): at once at the end of a load; while images
+    // arrive, with the spectrum, after the images already queued.
+    void i1StackGrown(bool arriving);
+    void afterQueuedImages(bool newestI1);
+    void selectNewestI1();
+    bool afterImagesPosted = false;
+    bool spectrumPending = false;
+    bool newestI1Pending = false;
     // Drops the view's references to records about to be deleted.
     void forgetShownImage();
 

@@ -126,18 +126,48 @@ void Body::loadedI1(TiffData* data, int fNo)
     i1Data.append(data);
     if (loadI1->busy && !SelectI1Files->ShowLatest->isChecked())
         return;
-    showXafsSpectrum();
-    i1StackGrown();
+    i1StackGrown(true);
 }
 
-void Body::i1StackGrown()
+void Body::i1StackGrown(bool arriving)
 {
     if (i1Data.isEmpty())
         return;
     imgW = i1Data.first()->width;
     imgH = i1Data.first()->height;
+    SeekBar->setMaximum(i1Data.size() - 1);
+    if (arriving)
+        afterQueuedImages(true);
+    else
+        selectNewestI1();
+}
+
+void Body::afterQueuedImages(bool newestI1)
+{
+    // The windows repaint only once the images already queued behind this one are
+    // taken, so only the spectrum and the image of the newest can ever be seen: they
+    // are built once, after the queued images, instead of once for every image that a
+    // faster loader delivers.
+    spectrumPending = true;
+    newestI1Pending = newestI1Pending || newestI1;
+    if (afterImagesPosted)
+        return;
+    afterImagesPosted = true;
+    QMetaObject::invokeMethod(this, [this] {
+        afterImagesPosted = false;
+        const bool newest = newestI1Pending;
+        spectrumPending = newestI1Pending = false;
+        showXafsSpectrum();
+        if (newest)
+            selectNewestI1();
+    }, Qt::QueuedConnection);
+}
+
+void Body::selectNewestI1()
+{
+    if (i1Data.isEmpty())
+        return;
     const int last = i1Data.size() - 1;
-    SeekBar->setMaximum(last);
     if (SelectI1Files->ShowLatest->isChecked())
         showData(last);
     SelectI1Files->Selected->setCurrentIndex(last);
@@ -156,7 +186,7 @@ void Body::loadedI0(TiffData* data, int fNo)
     i0Data.append(data);
     if (loadI0->busy && !SelectI0Files->ShowLatest->isChecked())
         return;
-    showXafsSpectrum();
+    afterQueuedImages(false);
 }
 
 void Body::finishedLoadI1Files()
@@ -165,7 +195,7 @@ void Body::finishedLoadI1Files()
     curX = curY = 0;
     // The last image may have been taken while the loader still counted as busy; the
     // size, the slider range and the selection must not depend on that race.
-    i1StackGrown();
+    i1StackGrown(false);
     showXafsSpectrum();
     xafsView->autoXRange = false;
 }

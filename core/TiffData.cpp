@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 TiffData::~TiffData()
 {
@@ -147,6 +148,11 @@ void TiffData::makeImage()
     const int bpl = bytesPerLine(format, width);
     const double range = max - min;
     const int n = std::min(height, int(rows.size()));
+    if (pixelType == TiffU16 || pixelType == U16) {
+        renderU16(bpl, n);
+        img = newQImageOnBuffer(format, imgBuf, width, height);
+        return;
+    }
     for (int y = 0; y < n; ++y) {
         unsigned char* dst = imgBuf + qint64(y) * bpl;
         for (int x = 0; x < width; ++x) {
@@ -157,6 +163,56 @@ void TiffData::makeImage()
         }
     }
     img = newQImageOnBuffer(format, imgBuf, width, height);
+}
+
+// A 16-bit image has at most 65536 values and usually a million pixels or more: each
+// value of the record's range goes through the colour bar once, and the pixels take
+// their byte from that table. The bytes are exactly those of one call per pixel.
+void TiffData::renderU16(int bpl, int n)
+{
+    const double lowest = min;
+    const double range = max - min;
+    auto byteOf = [lowest, range](double v) {
+        unsigned char px[4];
+        colorBarPutPixel(globalCBar, (v - lowest) / range, px);
+        return px[0];
+    };
+    const int lo = min > 0 ? int(std::min(std::ceil(min), 65536.0)) : 0;
+    const int hi = max < 65535 ? int(std::max(std::floor(max), -1.0)) : 65535;
+    std::vector<unsigned char> lut(size_t(std::max(hi - lo + 1, 0)));
+    for (size_t k = 0; k < lut.size(); ++k)
+        lut[k] = byteOf(double(lo + int(k)));
+    const unsigned char outside = byteOf(0); // pixels shifted in from beyond the image
+    const unsigned span = unsigned(lut.size());
+    if (span == 0)
+        lut.push_back(outside); // never read: keeps the table's first entry addressable
+    const unsigned char* const table = lut.data();
+    // Columns x0 .. x1 - 1 show file pixels; the others lie beyond the shifted image.
+    const int x0 = int(std::clamp<qint64>(xShift, 0, width));
+    const int x1 = int(std::clamp<qint64>(qint64(width) + xShift, 0, width));
+    const int dx = xShift;
+    for (int y = 0; y < n; ++y) {
+        unsigned char* const dst = imgBuf + qint64(y) * bpl;
+        const qint64 sy = qint64(y) - yShift;
+        if (sy < 0 || sy >= height || sy >= rows.size() || x0 >= x1) {
+            std::memset(dst, outside, size_t(width));
+            continue;
+        }
+        std::memset(dst, outside, size_t(x0));
+        std::memset(dst + x1, outside, size_t(width - x1));
+        const quint16* const src = static_cast<const quint16*>(rows[int(sy)]);
+        bool beyondTable = false;
+        for (int x = x0; x < x1; ++x) {
+            const unsigned idx = unsigned(int(src[x - dx]) - lo);
+            const bool in = idx < span;
+            beyondTable |= !in;
+            dst[x] = table[in ? idx : 0];
+        }
+        if (beyondTable) // values outside the record's own range: one call each
+            for (int x = x0; x < x1; ++x)
+                if (unsigned(int(src[x - dx]) - lo) >= span)
+                    dst[x] = byteOf(src[x - dx]);
+    }
 }
 
 void TiffData::setCBarRange()

@@ -68,6 +68,7 @@ public:
 private:
     void startRead();
     void freeRows();
+    void renderU16(int bytesPerLine, int rowCount);
     void widenRange(double v)
     {
         if (v < min)

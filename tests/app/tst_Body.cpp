@@ -361,6 +361,28 @@ private slots:
         QCOMPARE(b.i1Data.size(), 3);
     }
 
+    void queuedImagesShowOnlyTheNewest()
+    {
+        // Images handed over in one go (as queued loaded() signals are) are all taken;
+        // the newest is shown and selected once they are, the others never rendered.
+        QTemporaryDir d;
+        const QStringList files = writeStack(d.path(), 3);
+        Body b;
+        for (int k = 0; k < 3; ++k) {
+            auto* t = new TiffData;
+            QVERIFY(t->load(files[k]));
+            b.loadedI1(t, k);
+        }
+        QCOMPARE(b.i1Data.size(), 3);
+        QCOMPARE(b.imgW, W);
+        QCOMPARE(b.SeekBar->maximum(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(b.dispA->tiffData, b.i1Data[2]);
+        QCOMPARE(b.SelectI1Files->Selected->currentIndex(), 2);
+        QCOMPARE(b.ImgNo->text(), QString("2"));
+        QVERIFY(!b.i1Data[0]->img && !b.i1Data[1]->img);
+    }
+
     void browsing()
     {
         QTemporaryDir d;

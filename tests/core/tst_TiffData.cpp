@@ -1,3 +1,4 @@
+#include "core/ColorBarSeam.h"
 #include "core/Globals.h"
 #include "core/TiffData.h"
 
@@ -8,6 +9,7 @@
 
 #include <tiffio.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -326,6 +328,50 @@ private slots:
         TiffData empty;
         empty.makeImage();
         QVERIFY(!empty.img && !empty.imgBuf);
+    }
+
+    void rendering16BitLikeEachPixel_data()
+    {
+        QTest::addColumn<int>("xShift");
+        QTest::addColumn<int>("yShift");
+        QTest::addColumn<double>("min"); // NaN: the range as read
+        QTest::addColumn<double>("max");
+        const double asRead = std::nan("");
+        QTest::newRow("as read") << 0 << 0 << asRead << asRead;
+        QTest::newRow("shifted") << 2 << -1 << asRead << asRead;
+        QTest::newRow("shifted out") << 7 << 0 << asRead << asRead;
+        QTest::newRow("shifted up out") << 0 << -9 << asRead << asRead;
+        QTest::newRow("values beyond the range") << -1 << 1 << 200.0 << 300.0;
+        QTest::newRow("reversed range") << 0 << 0 << 60000.0 << 10.0;
+        QTest::newRow("flat range") << 0 << 0 << 500.0 << 500.0;
+        QTest::newRow("fractional range") << 0 << 0 << 99.5 << 65534.5;
+    }
+    void rendering16BitLikeEachPixel()
+    {
+        QFETCH(int, xShift);
+        QFETCH(int, yShift);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        Values v;
+        for (int k = 0; k < 5 * 4; ++k)
+            v << double((k * 7919) % 65536);
+        for (int type : {int(TiffData::U16), int(TiffData::TiffU16)}) {
+            std::unique_ptr<TiffData> d(makeRecord(type, 5, 4, v));
+            d->xShift = xShift;
+            d->yShift = yShift;
+            if (!std::isnan(min)) {
+                d->min = min;
+                d->max = max;
+            }
+            d->makeImage();
+            QVERIFY(d->img);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 5; ++x) {
+                    uchar px[4];
+                    colorBarPutPixel(globalCBar, (d->pixel(x, y) - d->min) / (d->max - d->min), px);
+                    QCOMPARE(int(d->imgBuf[y * 8 + x]), int(px[0]));
+                }
+        }
     }
 
     void deleteList()
