@@ -1,6 +1,7 @@
 #include "app/Body.h"
 
 #include "analysis/AnalyzeProc.h"
+#include "analysis/CalibCtrl.h"
 #include "analysis/ElemCtrlCond.h"
 #include "analysis/ElemsBGValues.h"
 #include "analysis/ElemsResult.h"
@@ -86,6 +87,8 @@ Body::~Body()
         delete v;
     xafsViews.clear();
     xafsView = nullptr;
+    delete calibCtrl;
+    calibCtrl = nullptr;
     lcfMaps.clear();
 }
 
@@ -97,7 +100,13 @@ void Body::closeEvent(QCloseEvent* e)
 
 // Setup steps whose windows come with their own features; each fills its step.
 
-void Body::setupCalibCtrl() {}
+// The calibration window exists from here on: the pixel spectra read its choice of
+// background model.
+void Body::setupCalibCtrl()
+{
+    calibCtrl = new CalibCtrl();
+    connect(OpenCalibCtrl, SIGNAL(clicked()), calibCtrl, SLOT(show()));
+}
 
 void Body::setupAnalyzer()
 {

@@ -117,6 +117,18 @@ public slots:
     // Batch executor: carries out one script line and answers it (BodyExecCmd.cpp).
     void execCmdSlot(CmdLine cmd, bool inRem);
 
+public:
+    // The absorption spectrum of the box (x, y, hw, hh) from the I1, I0 and dark images,
+    // in fluorescence mode when FluoType is checked; empty outside the image.
+    Spectrum muTSpectrumAt(int x, int y, int hw, int hh);
+    // The plain I1 box sums, one point per I1 image; empty outside the image.
+    Spectrum rawI1SpectrumAt(int x, int y, int hw, int hh);
+    // Profiles of the active picker's current image of the I1 stack (transmission:
+    // ln(I0/I1) of the box sums) or of the I0 stack (the box sums), along row y or
+    // column x.
+    Spectrum horizontalProfile(int y, int rx, int ry, bool transmission);
+    Spectrum verticalProfile(int x, int rx, int ry, bool transmission);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -149,6 +161,8 @@ private:
     bool newestI1Pending = false;
     // Drops the view's references to records about to be deleted.
     void forgetShownImage();
+    // The image at the active picker's current index in stack, or null.
+    TiffData* pickedImage(const QVector<TiffData*>& stack);
 
     // Load requests sent to each loader and answered (finishLoadFiles) by it; images
     // of a request sent before the stack was last cleared belong to a superseded

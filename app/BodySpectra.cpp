@@ -1,12 +1,132 @@
-// The spectrum of the pixel box under the mouse, the profiles and the readouts; these
-// slots are wired by the view connections and get their work with that feature.
+// The main window's per-pixel side: the box spectrum of the pixel under the mouse with
+// its energy shift from the shift map, normalised with the model of the calibration
+// window's "Target" choice and handed to the spectrum window; the two line profiles
+// through the pointed pixel and the value readouts; and the box, cross-hair and
+// selection drawn over the image.
 
 #include "app/Body.h"
 
-void Body::draw(QPainter*) {}
+#include "analysis/CalibCtrl.h"
+#include "app/PixelSpectrum.h"
+#include "core/Globals.h"
 
-void Body::showXafsSpectrum(double, double) {}
+#include <QPainter>
+#include <QPen>
+#include <cmath>
 
-void Body::showXafsSpectrum() {}
+namespace {
 
-void Body::onMouseMovedInDispA() {}
+// A half width as typed; text that is no number counts as 0.
+int halfWidth(const QLineEdit* e)
+{
+    return e->text().toInt();
+}
+
+} // namespace
+
+TiffData* Body::pickedImage(const QVector<TiffData*>& stack)
+{
+    const int i = activePicker()->Selected->currentIndex();
+    return (i >= 0 && i < stack.size()) ? stack[i] : nullptr;
+}
+
+Spectrum Body::muTSpectrumAt(int x, int y, int hw, int hh)
+{
+    return muTBoxSpectrum(i1Data, i0Data, darkData, imgW, imgH, x, y, hw, hh,
+                          FluoType->isChecked());
+}
+
+Spectrum Body::rawI1SpectrumAt(int x, int y, int hw, int hh)
+{
+    return rawI1BoxSpectrum(i1Data, imgW, imgH, x, y, hw, hh);
+}
+
+Spectrum Body::horizontalProfile(int y, int rx, int ry, bool transmission)
+{
+    const TiffData* img = pickedImage(transmission ? i1Data : i0Data);
+    return lineProfile(img, i0Data, true, y, imgW, imgH, rx, ry, transmission);
+}
+
+Spectrum Body::verticalProfile(int x, int rx, int ry, bool transmission)
+{
+    const TiffData* img = pickedImage(transmission ? i1Data : i0Data);
+    return lineProfile(img, i0Data, false, x, imgH, imgW, rx, ry, transmission);
+}
+
+void Body::showXafsSpectrum(double x, double y)
+{
+    // Toward zero: -0.5 is column 0, -1.2 column -1 (outside, an empty spectrum).
+    curX = int(x);
+    curY = int(y);
+    showXafsSpectrum();
+}
+
+void Body::showXafsSpectrum()
+{
+    const TiffData* shown = pickedImage(activeStack());
+    xafsView->markerEnergy = shown ? shown->energy : -1.0;
+    xafsView->Xafs->update();
+    emit xafsView->updated();
+
+    // valueAt is 0 outside the map's own area, and for a map that holds no values.
+    const double shift = eShiftMap.valueAt(curX, curY);
+    const int hw = halfWidth(HWidth), hh = halfWidth(VWidth);
+    const bool victoreen = calibCtrl && calibCtrl->TargetBGVictreen->isChecked();
+    const XafsSpectrum xs(muTSpectrumAt(curX, curY, hw, hh), "body-show", victoreen, shift);
+    const double dE = xafsView->setXafsSpectrum(xs);
+
+    Position->setText(QString::asprintf("(% 4d, % 4d)", curX, curY));
+    EShiftOnTbl->setText(QString::asprintf("%5.2f", shift));
+    EShiftFromStd->setText(QString::asprintf("%5.2f", dE));
+    xafsView->setRawSpectrum(rawI1SpectrumAt(curX, curY, hw, hh));
+}
+
+void Body::onMouseMovedInDispA()
+{
+    const QPoint m = dispA->mouse.curPos;
+    const int ix = int(dispA->coord.s2rx(m.x()));
+    const int iy = int(dispA->coord.s2ry(m.y()));
+    const bool transmission = ShowData->isChecked();
+
+    HCross->profile = horizontalProfile(iy, 1, halfWidth(VWidth), transmission);
+    HCross->cursorPos = ix;
+    HCross->update();
+    VCross->profile = verticalProfile(ix, halfWidth(HWidth), 1, transmission);
+    VCross->cursorPos = iy;
+    VCross->update();
+
+    // Over a result map the value comes from the Analyzer's selected map; with none
+    // selected the readout keeps its text.
+    if (!ShowResAnalysis->isChecked()) {
+        if (const TiffData* img = pickedImage(activeStack()))
+            Value->setText(withThousandsSep(
+                QString("%1").arg(img->pixel(ix, iy), 0, 'f', 2, QLatin1Char(' '))));
+    }
+    if (darkData)
+        DarkValue->setText(withThousandsSep(QString::number(darkData->pixel(ix, iy), 'g', 6)));
+}
+
+void Body::draw(QPainter* p)
+{
+    const ChCoord& c = dispA->coord;
+    // In doubles: a half width typed as the smallest int has no int magnitude.
+    const double xw = std::abs(double(halfWidth(HWidth)));
+    const double yw = std::abs(double(halfWidth(VWidth)));
+    auto screenRect = [&](double x, double y, double w, double h) {
+        return QRect(int(c.r2sx(x)), int(c.r2sy(y)), int(c.r2sdx(w)), int(c.r2sdy(h)));
+    };
+
+    p->setPen(QPen(QColor(255, 0, 0), 2));
+    p->drawRect(screenRect(curX - xw, curY - yw, 2 * xw + 1, 2 * yw + 1));
+
+    p->setPen(QPen(QColor(192, 192, 0), 1));
+    p->drawLine(int(c.r2sx(curX)), int(c.r2sy(0)), int(c.r2sx(curX)), int(c.r2sy(imgH)));
+    p->drawLine(int(c.r2sx(0)), int(c.r2sy(curY)), int(c.r2sx(imgW)), int(c.r2sy(curY)));
+
+    if (dispA->selecting || dispA->areaSelected) {
+        p->setPen(QColor(192, 192, 255));
+        const QRectF& a = dispA->selectedArea;
+        p->drawRect(screenRect(a.x(), a.y(), a.width(), a.height()));
+    }
+    CBar->update();
+}
