@@ -128,6 +128,9 @@ public:
     // column x.
     Spectrum horizontalProfile(int y, int rx, int ry, bool transmission);
     Spectrum verticalProfile(int x, int rx, int ry, bool transmission);
+    // The batch cursor: the view's mouse goes to data position (x, y), and the spectrum
+    // shown is that of pixel (x, y) itself.
+    void movePosition(int x, int y);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -116,6 +116,10 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
     bool answerNow = true;
     if (code <= 42) {
         answerNow = execDataInputCmd(code, cmd);
+    } else if (code == 50) { // move_position x y
+        movePosition(toInt(cmd.arg(0)), toInt(cmd.arg(1)));
+    } else if (code == 51) { // save_spectra file
+        xafsView->saveData(cmd.arg(0));
     } else if (code == 113) { // quit: the program closes, no answer
         emit finishing();
         return;

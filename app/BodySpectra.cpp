@@ -81,6 +81,15 @@ void Body::showXafsSpectrum()
     xafsView->setRawSpectrum(rawI1SpectrumAt(curX, curY, hw, hh));
 }
 
+void Body::movePosition(int x, int y)
+{
+    // The view's mouse moves through the mapping of its last paint (the profiles and
+    // readouts follow it); that mapping may round the position to a neighbour, or be the
+    // identity of a view never painted, so the spectrum takes (x, y) itself.
+    dispA->setRealMousePos(x, y);
+    showXafsSpectrum(x, y);
+}
+
 void Body::onMouseMovedInDispA()
 {
     const QPoint m = dispA->mouse.curPos;

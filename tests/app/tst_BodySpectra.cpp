@@ -1,6 +1,7 @@
 #include "app/Body.h"
 
 #include "analysis/CalibCtrl.h"
+#include "batch/CmdLine.h"
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
 
@@ -276,6 +277,65 @@ private slots:
         QVERIFY2(edge.red() > 200 && edge.green() < 80, qPrintable(edge.name()));
         const QColor inner = none.pixelColor(int(4.0 * none.width() / W), int(6.5 * none.height() / H));
         QVERIFY2(!(inner.red() > 200 && inner.green() < 80), qPrintable(inner.name()));
+    }
+
+    // move_position shows the spectrum of exactly (x, y) and answers, whether the view
+    // was painted or not and however its size maps image pixels to widget pixels; a
+    // following save_spectra writes that spectrum.
+    void movePositionThenSave_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("never painted") << "hidden" << "5 7" << 5 << 7;
+        QTest::newRow("odd widget size") << "odd" << "5 7" << 5 << 7;
+        QTest::newRow("zoomed in") << "zoom" << "13 2" << 13 << 2;
+        QTest::newRow("words read as 0") << "odd" << "left top" << 0 << 0;
+    }
+    void movePositionThenSave()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, args);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        Body b;
+        energyByNumber(b.SelectI1Files);
+        energyByNumber(b.SelectI0Files);
+        load(b, b.SelectI0Files, i0Files);
+        load(b, b.SelectI1Files, i1Files);
+        b.HWidth->setText("1");
+        b.VWidth->setText("0");
+        if (view != "hidden") {
+            b.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&b));
+            b.dispA->setMinimumSize(10, 10);
+            b.dispA->setFixedSize(613, 607); // 38.3 widget pixels to an image pixel
+            if (view == "zoom")
+                b.dispA->viewW = QRectF(10.3, 0.7, 5.1, 3.9);
+            b.dispA->grab();
+        }
+        auto run = [&](const QString& text) {
+            CmdLine c;
+            c.parse(text);
+            QSignalSpy answered(&b, &Body::finishBatchExec);
+            b.execCmdSlot(c, false);
+            QCOMPARE(answered.count(), 1);
+        };
+        run("move_position " + args);
+        QCOMPARE(b.curX, x);
+        QCOMPARE(b.curY, y);
+        const Spectrum expected = b.muTSpectrumAt(x, y, 1, 0);
+        QCOMPARE(b.xafsView->target.count(), 5);
+        for (int k = 0; k < 5; ++k)
+            QCOMPARE(b.xafsView->target.points[k].y, expected.points[k].y);
+
+        QTemporaryDir out;
+        run("save_spectra " + out.filePath("pixel"));
+        QFile f(out.filePath("pixel-T.dat"));
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(f.readLine(), QByteArray("###Kelvadrome::XafsSpectrum\n"));
+        QVERIFY(QFile::exists(out.filePath("pixel-std.dat")));
     }
 };
 
