@@ -12,6 +12,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,6 +21,13 @@ namespace {
 int halfWidth(const QLineEdit* e)
 {
     return e->text().toInt();
+}
+
+// A screen coordinate truncated toward zero; a box of a huge typed half width maps far
+// outside any widget, and is kept inside the range an int can hold.
+int toScreen(double v)
+{
+    return int(std::max(-1e9, std::min(v, 1e9)));
 }
 
 } // namespace
@@ -121,16 +129,18 @@ void Body::draw(QPainter* p)
     // In doubles: a half width typed as the smallest int has no int magnitude.
     const double xw = std::abs(double(halfWidth(HWidth)));
     const double yw = std::abs(double(halfWidth(VWidth)));
+    auto sx = [&](double x) { return toScreen(c.r2sx(x)); };
+    auto sy = [&](double y) { return toScreen(c.r2sy(y)); };
     auto screenRect = [&](double x, double y, double w, double h) {
-        return QRect(int(c.r2sx(x)), int(c.r2sy(y)), int(c.r2sdx(w)), int(c.r2sdy(h)));
+        return QRect(sx(x), sy(y), toScreen(c.r2sdx(w)), toScreen(c.r2sdy(h)));
     };
 
     p->setPen(QPen(QColor(255, 0, 0), 2));
     p->drawRect(screenRect(curX - xw, curY - yw, 2 * xw + 1, 2 * yw + 1));
 
     p->setPen(QPen(QColor(192, 192, 0), 1));
-    p->drawLine(int(c.r2sx(curX)), int(c.r2sy(0)), int(c.r2sx(curX)), int(c.r2sy(imgH)));
-    p->drawLine(int(c.r2sx(0)), int(c.r2sy(curY)), int(c.r2sx(imgW)), int(c.r2sy(curY)));
+    p->drawLine(sx(curX), sy(0), sx(curX), sy(imgH));
+    p->drawLine(sx(0), sy(curY), sx(imgW), sy(curY));
 
     if (dispA->selecting || dispA->areaSelected) {
         p->setPen(QColor(192, 192, 255));

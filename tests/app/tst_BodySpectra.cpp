@@ -272,6 +272,7 @@ private slots:
         const QImage plus = picture("2"), minus = picture("-2"), none = picture("0");
         QCOMPARE(minus, plus);
         QVERIFY(none != plus);
+        QVERIFY(!picture("2000000000").isNull()); // a box far larger than the widget
         // Red on the box's left edge at column 4, none at column 6's left edge in a 5-wide box.
         const QColor edge = plus.pixelColor(int(4.0 * plus.width() / W), int(6.5 * plus.height() / H));
         QVERIFY2(edge.red() > 200 && edge.green() < 80, qPrintable(edge.name()));
