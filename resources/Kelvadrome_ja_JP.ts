@@ -51,20 +51,8 @@
         <translation>xw</translation>
     </message>
     <message>
-        <source>10</source>
-        <translation>10</translation>
-    </message>
-    <message>
         <source>yw</source>
         <translation>yw</translation>
-    </message>
-    <message>
-        <source>0.0</source>
-        <translation>0.0</translation>
-    </message>
-    <message>
-        <source>background-color: rgb(255, 255, 222);</source>
-        <translation>background-color: rgb(255, 255, 222);</translation>
     </message>
     <message>
         <source>Dark : </source>
@@ -73,10 +61,6 @@
     <message>
         <source>Position: </source>
         <translation>位置: </translation>
-    </message>
-    <message>
-        <source>(0,0)</source>
-        <translation>(0,0)</translation>
     </message>
     <message>
         <source>    from Tbl.: </source>
@@ -155,14 +139,6 @@
         <translation>エネルギーシフトマップのグリッチ除去</translation>
     </message>
     <message>
-        <source>2.0</source>
-        <translation>2.0</translation>
-    </message>
-    <message>
-        <source>0.1</source>
-        <translation>0.1</translation>
-    </message>
-    <message>
         <source>Extra</source>
         <translation>その他</translation>
     </message>
@@ -217,10 +193,6 @@
     <message>
         <source>Img. No.</source>
         <translation>画像番号</translation>
-    </message>
-    <message>
-        <source>0</source>
-        <translation>0</translation>
     </message>
     <message>
         <source>Zoom in</source>
@@ -345,10 +317,6 @@
         <translation>パターン</translation>
     </message>
     <message>
-        <source>(\d|)\d\d\d\d_\d\d\d\d</source>
-        <translation>(\d|)\d\d\d\d_\d\d\d\d</translation>
-    </message>
-    <message>
         <source>{Reg. Exp]</source>
         <translation>{正規表現]</translation>
     </message>
@@ -357,28 +325,12 @@
         <translation>係数</translation>
     </message>
     <message>
-        <source>1</source>
-        <translation>1</translation>
-    </message>
-    <message>
         <source>Energy Cal. from File No.</source>
         <translation>ファイル番号からエネルギー計算</translation>
     </message>
     <message>
         <source>Sel. Unit</source>
         <translation>単位選択</translation>
-    </message>
-    <message>
-        <source>eV</source>
-        <translation>eV</translation>
-    </message>
-    <message>
-        <source>keV</source>
-        <translation>keV</translation>
-    </message>
-    <message>
-        <source>deg</source>
-        <translation>deg</translation>
     </message>
     <message>
         <source>Even in</source>
@@ -397,16 +349,8 @@
         <translation>開始</translation>
     </message>
     <message>
-        <source>8000</source>
-        <translation>8000</translation>
-    </message>
-    <message>
         <source>End</source>
         <translation>終了</translation>
-    </message>
-    <message>
-        <source>9000</source>
-        <translation>9000</translation>
     </message>
     <message>
         <source>Delta</source>
@@ -415,10 +359,6 @@
     <message>
         <source>Num</source>
         <translation>点数</translation>
-    </message>
-    <message>
-        <source>1000</source>
-        <translation>1000</translation>
     </message>
     <message>
         <source>Energy Cal. from Ref. File</source>
@@ -452,16 +392,8 @@
         <translation>先頭除外</translation>
     </message>
     <message>
-        <source>0</source>
-        <translation>0</translation>
-    </message>
-    <message>
         <source>Skip</source>
         <translation>間引き</translation>
-    </message>
-    <message>
-        <source>1</source>
-        <translation>1</translation>
     </message>
     <message>
         <source>Cut L.</source>

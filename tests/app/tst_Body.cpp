@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -187,6 +188,56 @@ private slots:
         if (name == "ImgNo" || name == "Value")
             QCOMPARE(qobject_cast<QWidget*>(w)->styleSheet(),
                      QString("background-color: rgb(255, 255, 222);"));
+    }
+
+    // Numbers, units, the name pattern and style sheets are read back as data: no
+    // translation may change them, whatever it holds; captions do follow it.
+    void dataTextsStayUntranslated()
+    {
+        struct EveryText : QTranslator {
+            bool isEmpty() const override { return false; }
+            QString translate(const char*, const char* source, const char*, int) const override
+            {
+                return QString("~") + QString::fromUtf8(source);
+            }
+        } translator;
+        QCoreApplication::installTranslator(&translator);
+        Body b;
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(b.ShowXafsView->text(), QString("~Show Spectrum"));
+        const QString pale("background-color: rgb(255, 255, 222);");
+        const QVector<QPair<QString, QString>> texts = {
+            {b.HWidth->text(), "10"}, {b.VWidth->text(), "10"}, {b.ImgNo->text(), "0"},
+            {b.Value->text(), "0.0"}, {b.DarkValue->text(), "0.0"}, {b.Position->text(), "(0,0)"},
+            {b.EShiftOnTbl->text(), "0.0"}, {b.EShiftFromStd->text(), "0.0"},
+            {b.DeGlitchFactor->text(), "2.0"}, {b.DeGlitchRatio->text(), "0.1"},
+            {b.Value->styleSheet(), pale}, {b.ImgNo->styleSheet(), pale},
+        };
+        for (const auto& t : texts)
+            QCOMPARE(t.first, t.second);
+        SelectDataFiles* p = b.SelectI1Files;
+        QCOMPARE(p->CutFirst->text(), QString("0"));
+        QCOMPARE(p->Skip->text(), QString("1"));
+        QCOMPARE(p->CutLast->text(), QString("0"));
+        QCOMPARE(p->Count->text(), QString("0"));
+        EOFSetup* e = p->eofSetup;
+        QCOMPARE(e->Pattern->text(), QString("(\\d|)\\d\\d\\d\\d_\\d\\d\\d\\d"));
+        QCOMPARE(e->Factor->text(), QString("1"));
+        QCOMPARE(e->Start->text(), QString("8000"));
+        QCOMPARE(e->End->text(), QString("9000"));
+        QCOMPARE(e->Delta->text(), QString("1"));
+        QCOMPARE(e->NumOfPoints->text(), QString("1000"));
+        QStringList units;
+        for (int k = 0; k < e->DisplayUnit->count(); ++k)
+            units << e->DisplayUnit->itemText(k);
+        QCOMPARE(units, QStringList({"eV", "keV", "deg"}));
+        // The unit box is read by its text: keV still scales.
+        e->FromFileNum->setChecked(true);
+        e->EvenInEnergy->setChecked(true);
+        e->DisplayUnit->setCurrentIndex(1);
+        e->Start->setText("8");
+        e->Delta->setText("0.001");
+        QCOMPARE(e->energyOfFile("a.tif", 25), 8025.0);
     }
 
     void skipAndCuts_data()
