@@ -191,13 +191,17 @@ void Body::loadedI0(TiffData* data, int fNo)
 
 void Body::finishedLoadI1Files()
 {
+    // The end of a replaced selection put nothing into the stack: the x-range must
+    // still fit the first spectrum of the selection that replaced it.
+    const bool superseded = i1Done < i1FirstLive;
     ++i1Done;
     curX = curY = 0;
     // The last image may have been taken while the loader still counted as busy; the
     // size, the slider range and the selection must not depend on that race.
     i1StackGrown(false);
     showXafsSpectrum();
-    xafsView->autoXRange = false;
+    if (!superseded)
+        xafsView->autoXRange = false;
 }
 
 void Body::forgetShownImage()

@@ -382,6 +382,10 @@ private slots:
             QVERIFY(QFileInfo(t->fileName).fileName().startsWith("n"));
         QCOMPARE(b.SelectI1Files->Selected->count(), 3);
         QCOMPARE(b.SeekBar->maximum(), 2);
+        // The spectrum's x-range fits the new choice, and later spectra keep it.
+        QCOMPARE(b.xafsView->dispXMin, 8000.0);
+        QCOMPARE(b.xafsView->dispXMax, 8002.0);
+        QVERIFY(!b.xafsView->autoXRange);
     }
 
     void loadEndCompletesTheStack()
