@@ -2,9 +2,6 @@
 
 #include "analysis/AnalyzeProc.h"
 #include "analysis/CalibCtrl.h"
-#include "analysis/ElemCtrlCond.h"
-#include "analysis/ElemsBGValues.h"
-#include "analysis/ElemsResult.h"
 #include "batch/CmdLine.h"
 #include "core/Globals.h"
 #include "core/VictoreenTable.h"
@@ -17,16 +14,10 @@ Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 
     readVictoreen();
 
-    qRegisterMetaType<XafsSpectrum>("XafsSpectrum");
-    qRegisterMetaType<XafsSpectrum*>("XafsSpectrum*");
+    // The spectra and the analysis records travel in queued signals to and from the
+    // analysis worker; the batch lines to this window.
+    registerAnalysisTypes();
     qRegisterMetaType<CmdLine>("CmdLine");
-    qRegisterMetaType<LCFRefInput>("LCFRefInput");
-    qRegisterMetaType<QVector<LCFRefInput>>("QVector<LCFRefInput>");
-    qRegisterMetaType<LCFFitResult>("LCFFitResult");
-    qRegisterMetaType<ElemCtrlCond>("ElemCtrlCond");
-    qRegisterMetaType<QVector<ElemCtrlCond>>("QVector<ElemCtrlCond>");
-    qRegisterMetaType<ElemsBGValues>("ElemsBGValues");
-    qRegisterMetaType<ElemsResult>("ElemsResult");
 
     setupUi(this);
     globalCBar = CBar;
