@@ -3,14 +3,11 @@
 // memory; and the two box sums that every mouse move computes for each image.
 // Compare bytes_per_second of LoadTiffStack with PlainLibtiffRead.
 
+#include "bench/BenchStack.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
-#include "core/TiffWriter.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
@@ -20,28 +17,9 @@
 
 namespace {
 
-constexpr int kImages = 100;
-constexpr int kSize = 1024;
-constexpr qint64 kStackBytes = qint64(kImages) * kSize * kSize * 2;
-
-// The stack is written once per run, into a temporary folder.
-const QStringList& stackFiles()
-{
-    static QTemporaryDir dir;
-    static QStringList files;
-    if (files.isEmpty()) {
-        std::vector<quint16> data(size_t(kSize) * kSize);
-        for (int i = 0; i < kImages; ++i) {
-            for (size_t k = 0; k < data.size(); ++k)
-                data[k] = quint16((k * 7 + size_t(i) * 131) & 0xffff);
-            const QString path = dir.filePath(QString("i1_%1.tif").arg(i, 3, 10, QChar('0')));
-            if (!TiffWriter().write(path, kSize, kSize, data.data()))
-                qFatal("cannot write %s", qPrintable(path));
-            files << path;
-        }
-    }
-    return files;
-}
+using bench::kImages;
+using bench::kStackBytes;
+using bench::stackFiles;
 
 void PlainLibtiffRead(benchmark::State& state)
 {
@@ -72,27 +50,14 @@ BENCHMARK(PlainLibtiffRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 void LoadTiffStack(benchmark::State& state)
 {
     const QStringList& files = stackFiles();
-    QThread thread;
-    auto* loader = new LoadTiff;
-    loader->moveToThread(&thread);
-    thread.start();
-    QObject receiver;
-    QVector<TiffData*> stack;
-    QObject::connect(loader, &LoadTiff::loaded, &receiver, [&](TiffData* d, int) { stack << d; });
-    QEventLoop loop;
-    QObject::connect(loader, &LoadTiff::finishLoadFiles, &loop, &QEventLoop::quit);
+    bench::ThreadedLoader l;
+    QVector<TiffData*>& stack = l.stack;
     for (auto _ : state) {
-        QMetaObject::invokeMethod(loader, "loadTiffs", Qt::QueuedConnection,
-                                  Q_ARG(QStringList, files), Q_ARG(int, 1), Q_ARG(int, 0),
-                                  Q_ARG(int, 0));
-        loop.exec();
+        l.load(files);
         if (stack.size() != kImages)
             state.SkipWithError("the loader dropped images");
         deleteTiffDataList(stack);
     }
-    thread.quit();
-    thread.wait();
-    delete loader;
     state.SetBytesProcessed(state.iterations() * kStackBytes);
 }
 BENCHMARK(LoadTiffStack)->Unit(benchmark::kMillisecond)->UseRealTime();
