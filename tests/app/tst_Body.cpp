@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
+#include "tests/app/AppTestHelpers.h"
 
 #include <QFile>
 #include <QMetaType>
@@ -46,19 +47,6 @@ void energyByNumber(SelectDataFiles* p)
     p->setEvenInEng(true);
     p->setEngCalcStart(8000);
     p->setEngCalcDelta(1);
-}
-
-// Chooses files in a picker as its dialog does and waits until the load has ended.
-void load(Body& b, SelectDataFiles* p, const QStringList& files)
-{
-    // Counted on the GUI thread, after the main window's own end-of-load handling.
-    int ends = 0;
-    LoadTiff* loader = p == b.SelectI1Files ? b.loadI1 : b.loadI0;
-    auto c = QObject::connect(loader, &LoadTiff::finishLoadFiles, &b, [&] { ++ends; },
-                              Qt::QueuedConnection);
-    p->onDialogFilesSelected(files);
-    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
-    QObject::disconnect(c);
 }
 
 Ints indicesOf(const QVector<TiffData*>& stack)

@@ -4,6 +4,7 @@
 #include "batch/CmdLine.h"
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
+#include "tests/app/AppTestHelpers.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -37,18 +38,6 @@ void energyByNumber(SelectDataFiles* p)
     p->setEvenInEng(true);
     p->setEngCalcStart(8000);
     p->setEngCalcDelta(10);
-}
-
-void load(Body& b, SelectDataFiles* p, const QStringList& files)
-{
-    // Counted on the GUI thread, after the main window's own end-of-load handling.
-    int ends = 0;
-    LoadTiff* loader = p == b.SelectI1Files ? b.loadI1 : b.loadI0;
-    auto c = QObject::connect(loader, &LoadTiff::finishLoadFiles, &b, [&] { ++ends; },
-                              Qt::QueuedConnection);
-    p->onDialogFilesSelected(files);
-    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
-    QObject::disconnect(c);
 }
 
 // Sum of f over the box, pixels outside the image counting 0.

@@ -2,9 +2,9 @@
 // with -x loads an I1 and an I0 stack written here and ends the program with quit.
 
 #include "core/TiffWriter.h"
+#include "tests/app/AppTestHelpers.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVector>
@@ -63,21 +63,10 @@ private slots:
         config.write(QString("DataRoot %1\nBatchRoot %1\n").arg(d).toUtf8());
         config.close();
 
-        QProcess p;
-        p.setWorkingDirectory(d);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(KV_PROGRAM, {"-e", "-b", "run.bat", "-x"});
-        QVERIFY(p.waitForStarted());
-        // Generous: a run that waits for an answer that never comes hangs until here.
-        const bool ended = p.waitForFinished(120000);
-        if (!ended)
-            p.kill();
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(ended, qPrintable(err));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
+        QString err;
+        runHeadless(KV_PROGRAM, d, "run.bat", &err);
+        if (QTest::currentTestFailed())
+            return;
 
         QStringList markers;
         const QRegularExpression echo("^echo (.*)$", QRegularExpression::MultilineOption);

@@ -3,9 +3,9 @@
 
 #include "core/TiffWriter.h"
 #include "core/XafsSpectrum.h"
+#include "tests/app/AppTestHelpers.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QVector>
@@ -132,21 +132,10 @@ private slots:
         f.write(script.toUtf8());
         f.close();
 
-        QProcess p;
-        p.setWorkingDirectory(d);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(KV_PROGRAM, {"-e", "-b", "spectra.bat", "-x"});
-        QVERIFY(p.waitForStarted());
-        // Generous: a run that waits for an answer that never comes hangs until here.
-        const bool ended = p.waitForFinished(120000);
-        if (!ended)
-            p.kill();
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(ended, qPrintable(err));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
+        QString err;
+        runHeadless(KV_PROGRAM, d, "spectra.bat", &err);
+        if (QTest::currentTestFailed())
+            return;
 
         for (const Case& c : cases) {
             // The spectrum worked out from the written images: I0 interpolated between
