@@ -3,6 +3,8 @@
 
 #include "app/Body.h"
 
+#include "app/BatchExecutor.h"
+
 #include <QtGlobal>
 
 void Body::setupDataLoading()
@@ -19,7 +21,7 @@ void Body::setupDataLoading()
     connect(this, &Body::loadI1Files, loadI1, &LoadTiff::loadTiffs, Qt::QueuedConnection);
     connect(loadI1, &LoadTiff::loaded, this, &Body::loadedI1, Qt::QueuedConnection);
     // The end of a load answers a batch line only when that line started it.
-    connect(loadI1, &LoadTiff::finishLoadFiles, this, [this] { loadEndedForBatch(true); },
+    connect(loadI1, &LoadTiff::finishLoadFiles, this, [this] { batchExecutor->loadEnded(true); },
             Qt::QueuedConnection);
     connect(loadI1, &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI1Files,
             Qt::QueuedConnection);
@@ -31,7 +33,7 @@ void Body::setupDataLoading()
     loadI0->moveToThread(loadI0Thread);
     connect(this, &Body::loadI0Files, loadI0, &LoadTiff::loadTiffs, Qt::QueuedConnection);
     connect(loadI0, &LoadTiff::loaded, this, &Body::loadedI0, Qt::QueuedConnection);
-    connect(loadI0, &LoadTiff::finishLoadFiles, this, [this] { loadEndedForBatch(false); },
+    connect(loadI0, &LoadTiff::finishLoadFiles, this, [this] { batchExecutor->loadEnded(false); },
             Qt::QueuedConnection);
     connect(loadI0, &LoadTiff::finishLoadFiles, this, [this] { ++i0Done; }, Qt::QueuedConnection);
     loadI0Thread->start(QThread::InheritPriority);
