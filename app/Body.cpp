@@ -1,5 +1,8 @@
 #include "app/Body.h"
 
+#include "app/SaveDataCfg.h"
+#include "app/Saving.h"
+
 #include "analysis/AnalyzeProc.h"
 #include "analysis/CalibCtrl.h"
 #include "batch/CmdLine.h"
@@ -80,6 +83,11 @@ Body::~Body()
     xafsView = nullptr;
     delete calibCtrl;
     calibCtrl = nullptr;
+    delete saveImgDialog;
+    delete saveDataDialog;
+    delete saveDataCfg;
+    saveImgDialog = saveDataDialog = nullptr;
+    saveDataCfg = nullptr;
     lcfMaps.clear();
 }
 
@@ -105,8 +113,6 @@ void Body::setupAnalyzer()
 }
 
 void Body::setupAnalyzer2() {}
-
-void Body::setupSaveDialogs() {}
 
 void Body::setupSaveEachSpectrum() {}
 

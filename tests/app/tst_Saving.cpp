@@ -1,12 +1,23 @@
 #include "app/Saving.h"
 
+#include "analysis/Analyzer.h"
+#include "analysis/LCFReference.h"
+#include "app/Body.h"
+#include "app/SaveDataCfg.h"
 #include "core/AnalyzeCond.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
+#include "core/TiffWriter.h"
+#include "core/VictoreenTable.h"
+#include "tests/app/AppTestHelpers.h"
 #include "widgets/ColorBar.h"
+#include "widgets/XafsFileSelect.h"
+#include "widgets/XafsView.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QStatusBar>
 #include <QImage>
 #include <QPixmap>
 #include <QRectF>
@@ -139,6 +150,56 @@ QImage greyPicture(int w, int h)
     return img;
 }
 
+// An I1 stack of n images of w x h pixels, energies by file number, loaded into b; image
+// k holds 100 + 10 * x + k at column x.
+void loadStack(Body& b, const QString& dir, int w, int h, int n)
+{
+    QStringList files;
+    for (int k = 0; k < n; ++k) {
+        QVector<quint16> px(w * h);
+        for (int i = 0; i < px.size(); ++i)
+            px[i] = quint16(100 + 10 * (i % w) + k);
+        files << QString("%1/img%2.tif").arg(dir).arg(k);
+        QVERIFY(TiffWriter().write(files.last(), w, h, px.constData()));
+    }
+    b.SelectI1Files->setEngByCalc(true);
+    b.SelectI1Files->setEvenInEng(true);
+    b.SelectI1Files->setEngCalcStart(8000);
+    b.SelectI1Files->setEngCalcDelta(1);
+    load(b, b.SelectI1Files, files);
+}
+
+// The main window's Analyzer, made here when the build does not make one; it and its
+// spectrum window go before the main window does.
+struct WithAnalyzer {
+    Body& b;
+    Analyzer* own = nullptr;
+    XafsView* ownView = nullptr;
+    explicit WithAnalyzer(Body& body) : b(body)
+    {
+        if (!b.analyzer) {
+            own = b.analyzer = new Analyzer();
+            ownView = own->view;
+        }
+    }
+    ~WithAnalyzer()
+    {
+        if (own) {
+            b.analyzer = nullptr;
+            delete own;
+            delete ownView;
+        }
+    }
+    Analyzer* operator->() const { return b.analyzer; }
+};
+
+// The working directory is dir while it lives.
+struct InDir {
+    QString before = QDir::currentPath();
+    explicit InDir(const QString& dir) { QDir::setCurrent(dir); }
+    ~InDir() { QDir::setCurrent(before); }
+};
+
 } // namespace
 
 using Names = QStringList;
@@ -152,6 +213,7 @@ private slots:
     void initTestCase()
     {
         initGlobals();
+        readVictoreen();
         QVERIFY(dir.isValid());
     }
     void cleanup()
@@ -519,6 +581,186 @@ private slots:
         verifyTags(dark, 7, 9);
         QCOMPARE(flat.px, QVector<quint16>(63, 1));
         QCOMPARE(dark.px, QVector<quint16>(63, 0));
+    }
+
+    // The main window: its dialogs and panel, and the saves of what it shows.
+
+    void windowDialogs()
+    {
+        dataRoot = dir.path(); // an existing folder, which the dialogs keep
+        Body b;
+        QCOMPARE(b.saveImgDialog->directory(), QDir(dataRoot));
+        QCOMPARE(b.saveImgDialog->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(b.saveImgDialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(b.saveImgDialog->nameFilters(), Names({"Image File (*.png)", "Any Files (* *.*)"}));
+        QCOMPARE(b.saveDataDialog->directory(), QDir(dataRoot));
+        QCOMPARE(b.saveDataDialog->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(b.saveDataDialog->acceptMode(), QFileDialog::AcceptSave);
+        for (QWidget* w : {static_cast<QWidget*>(b.saveImgDialog),
+                           static_cast<QWidget*>(b.saveDataDialog),
+                           static_cast<QWidget*>(b.saveDataCfg)})
+            QVERIFY(!w->parentWidget() && !w->isVisible());
+
+        b.SaveDataCfgB->click();
+        QVERIFY(b.saveDataCfg->isVisible());
+        b.SaveImage->click();
+        QVERIFY(b.saveImgDialog->isVisible());
+        b.SaveData->click();
+        QVERIFY(b.saveDataDialog->isVisible());
+        QCOMPARE(b.saveDataDialog->nameFilters(), Names({"Tiff File (*.tif)", "Any Files (* *.*)"}));
+        b.saveDataDialog->hide();
+        b.saveDataCfg->setSaveAsText();
+        b.SaveData->click();
+        QCOMPARE(b.saveDataDialog->nameFilters(), Names({"Data File (*.dat)", "Any Files (* *.*)"}));
+        for (QWidget* w : {static_cast<QWidget*>(b.saveImgDialog),
+                           static_cast<QWidget*>(b.saveDataDialog),
+                           static_cast<QWidget*>(b.saveDataCfg)})
+            w->hide();
+    }
+
+    // The image chosen in the dialog is the view's picture, with the bar beside it.
+    void windowImage()
+    {
+        QTemporaryDir data;
+        Body b;
+        loadStack(b, data.path(), 12, 8, 2);
+        QCOMPARE(b.imgW, 12);
+        const QImage shown = b.dispA->viewImage();
+        QCOMPARE(shown.size(), QSize(12, 8));
+        emit b.saveImgDialog->fileSelected(path("view.png"));
+        QCOMPARE(filesIn(dir.path()), Names({"view-cBar.png", "view.png"}));
+        const QImage back(path("view.png"));
+        QCOMPARE(back.size(), QSize(12, 8));
+        for (int x = 0; x < 12; ++x)
+            QCOMPARE(qGray(back.pixel(x, 3)), qGray(shown.pixel(x, 3)));
+        QVERIFY(qGray(back.pixel(11, 0)) > qGray(back.pixel(0, 0))); // the ramp across
+        QCOMPARE(QImage(path("view-cBar.png")).size(), QSize(20, 600));
+        b.saveImageWNum(path("view.png"), "7");
+        QVERIFY(QFile::exists(path("view-7.png")) && QFile::exists(path("view-7-cBar.png")));
+    }
+
+    // "flat.dat" and "dark.dat" go into the working directory at the image size, and
+    // are refused before there is an image.
+    void windowFlatDark()
+    {
+        QTemporaryDir data;
+        InDir here(dir.path());
+        Body b;
+        b.SaveFlatDark->click();
+        QCOMPARE(filesIn(dir.path()), Names());
+        QVERIFY(b.statusBar()->currentMessage().contains("no image is loaded"));
+        loadStack(b, data.path(), 6, 5, 1);
+        b.SaveFlatDark->click();
+        QCOMPARE(filesIn(dir.path()), Names({"dark.dat", "flat.dat"}));
+        const Tiff flat = readTiff(path("flat.dat"));
+        verifyTags(flat, 6, 5);
+        QCOMPARE(flat.px, QVector<quint16>(30, 1));
+        const Tiff dark = readTiff(path("dark.dat"));
+        verifyTags(dark, 6, 5);
+        QCOMPARE(dark.px, QVector<quint16>(30, 0));
+        // The image readers take them by content, as a dark image.
+        b.selectedDark(path("dark.dat"));
+        QVERIFY(b.darkData);
+        QCOMPARE(b.darkData->width, 6);
+    }
+
+    // The selected map, with the index of the first row that shows its map in the name.
+    void windowData()
+    {
+        Body b;
+        WithAnalyzer a(b);
+        a->SelMLCFA->setChecked(true);
+        a->SelDMut->setChecked(true);
+        QVERIFY(a->lcfRefs.size() >= 2);
+        Analyzed2DRes* m = a->lcfRefs[1]->results[0];
+        AnalyzeCond area;
+        area.set(8, 4, 0, 0, QRectF(0, 0, 8, 4), -1, -1);
+        m->reset(area);
+        for (int i = 0; i < 32; ++i)
+            m->setData(i % 8, i / 8, 0, 0, i);
+
+        // No row shows its map: nothing is selected, only the bar is written, as index 0.
+        emit b.saveDataDialog->fileSelected(path("map.tif"));
+        QCOMPARE(filesIn(dir.path()), Names({"map-0--cBar.tif"}));
+        QVERIFY(b.statusBar()->currentMessage().contains("no result map is selected"));
+        cleanup();
+
+        a->lcfRefs[1]->Show->setChecked(true);
+        QCOMPARE(b.shownRefIndex(), 1);
+        QCOMPARE(a->selectedRes(), m);
+        emit b.saveDataDialog->fileSelected(path("map.tif"));
+        QCOMPARE(filesIn(dir.path()), Names({"map-1--cBar.tif", "map-1.tif"}));
+        const Tiff t = readTiff(path("map-1.tif"));
+        verifyTags(t, 8, 4);
+        for (int i = 0; i < 32; ++i)
+            QCOMPARE(t.px[i], sixteenBit(i, 0, 31));
+        cleanup();
+
+        b.saveDataCfg->setSaveTiffScaleFixed(true);
+        b.saveDataCfg->setSaveTiffScaleMin(0);
+        b.saveDataCfg->setSaveTiffScaleMax(15.5);
+        b.saveDataAsTiff(path("fixed.tif"), 4);
+        QCOMPARE(readTiff(path("fixed-4.tif")).px[10], sixteenBit(10, 0, 15.5));
+        QCOMPARE(readTiff(path("fixed-4.tif")).px[20], quint16(65535));
+        cleanup();
+
+        b.saveDataCfg->setSaveAsText();
+        b.saveDataCfg->setSaveTextAsSSV();
+        b.saveDataCfg->setSaveTextAsValValVal();
+        b.saveData(path("out.dat"));
+        QCOMPARE(filesIn(dir.path()), Names({"out-1.dat"}));
+        const auto rows = numbersOf(path("out-1.dat"), ' ');
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[3], QVector<double>({24, 25, 26, 27, 28, 29, 30, 31}));
+        b.saveDataAsText(path("other.dat"), 2);
+        QVERIFY(QFile::exists(path("other-2.dat")));
+    }
+
+    // The pictures of the maps of the rows in use.
+    void windowAllImages()
+    {
+        Body b;
+        WithAnalyzer a(b);
+        AnalyzeCond area;
+        area.set(3, 2, 0, 0, QRectF(0, 0, 3, 2), -1, -1);
+        for (int i : {0, 2}) {
+            LCFReference* r = a->lcfRefs[i];
+            r->XFS->selected = true; // as after a reference file was read
+            r->XFS->Use->setChecked(true);
+            for (Analyzed2DRes* m : r->results) {
+                m->reset(area);
+                m->setData(0, 0, 0, 0, 1);
+                m->genImg();
+            }
+        }
+        a->lcfRefs[1]->XFS->Use->setChecked(true); // no file: not in use
+        b.saveAllImages(path("all.png"));
+        QCOMPARE(filesIn(dir.path()), Names({"all-0-0.png", "all-0-1.png", "all-2-0.png", "all-2-1.png"}));
+        QCOMPARE(QImage(path("all-2-1.png")).size(), QSize(3, 2));
+    }
+
+    // Empty names from the window or a script write nothing into the working directory.
+    void windowEmptyNames()
+    {
+        InDir here(dir.path());
+        Body b;
+        WithAnalyzer a(b);
+        a->lcfRefs[0]->Show->setChecked(true);
+        Analyzed2DRes* m = a->selectedRes();
+        QVERIFY(m);
+        AnalyzeCond area;
+        area.set(2, 2, 0, 0, QRectF(0, 0, 2, 2), -1, -1);
+        m->reset(area);
+        b.saveImage("");
+        b.saveImageWNum("", "0");
+        b.saveAllImages("");
+        b.saveData("");
+        b.saveDataAsTiff("", 0);
+        b.saveDataAsText("", 0);
+        b.saveDataCfg->setSaveAsText();
+        b.saveData("");
+        QCOMPARE(filesIn(dir.path()), Names());
+        QVERIFY(b.statusBar()->currentMessage().contains("no file name"));
     }
 };
 
