@@ -4,6 +4,8 @@
 #include "analysis/CalibCtrl.h"
 #include "app/BatchExecutor.h"
 #include "app/ImageStack.h"
+#include "app/SaveDataCfg.h"
+#include "app/Saving.h"
 #include "app/StartUp.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
@@ -88,6 +90,11 @@ Body::~Body()
     xafsView = nullptr;
     delete calibCtrl;
     calibCtrl = nullptr;
+    delete saveImgDialog;
+    delete saveDataDialog;
+    delete saveDataCfg;
+    saveImgDialog = saveDataDialog = nullptr;
+    saveDataCfg = nullptr;
     lcfMaps.clear();
 }
 
@@ -140,8 +147,6 @@ void Body::setupAnalyzer()
 }
 
 void Body::setupAnalyzer2() {}
-
-void Body::setupSaveDialogs() {}
 
 void Body::setupSaveEachSpectrum() {}
 
