@@ -143,8 +143,6 @@ void Body::setupSaveEachSpectrum() {}
 
 void Body::setupDeglitch() {}
 
-void Body::setupImgProc() {}
-
 void Body::setupFourier() {}
 
 void Body::setupSumUp() {}
