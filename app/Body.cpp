@@ -152,8 +152,6 @@ void Body::setupSaveEachSpectrum() {}
 
 void Body::setupDeglitch() {}
 
-void Body::setupImgProc() {}
-
 void Body::setupFourier() {}
 
 void Body::setupSumUp() {}

@@ -4,6 +4,7 @@
 // together in a fixed order of setup steps. Its form widgets are public: the batch
 // executor and the other windows read and set them directly.
 
+#include "analysis/ImgProc.h"
 #include "app/SelectImgDialog.h"
 #include "batch/CmdLine.h"
 #include "core/AnalyzeCond.h"
@@ -82,6 +83,7 @@ public:
     QThread* batchThread = nullptr;
     BatchDispatcher* batchDispatcher = nullptr;
     BatchCtrl* batchCtrl = nullptr;
+    ImgProc imgProc; // the image-processor window, parentless
     FFT fft;
 
 signals:
@@ -107,6 +109,11 @@ public slots:
     void loadedI1(TiffData* data, int fNo);
     void loadedI0(TiffData* data, int fNo);
     void seekImage(int imgNo);
+
+    // The image processor's requests (app/BodyImgProc.cpp).
+    void giveProcData();
+    void setImgShift(int dx, int dy);
+    void clearAllShifts();
 
     // Colour bar and result maps over the image.
     void cBarUpdating();
