@@ -1,5 +1,7 @@
 #include "analysis/ElemMarkers.h"
 
+#include "analysis/ElemCtrl.h"
+#include "analysis/PanelText.h"
 #include "widgets/ElemMarkers.h"
 
 namespace {
@@ -8,8 +10,11 @@ namespace {
 QVector<ElemMarker> panelMarkers(const QVector<ElemCtrl*>& panels)
 {
     QVector<ElemMarker> markers;
-    // Filled in with the element panel: for each panel, {its edge energy, its name}.
-    Q_UNUSED(panels);
+    markers.reserve(panels.size());
+    for (const ElemCtrl* e : panels) {
+        if (e)
+            markers.append({panelNumber(e->Eng->text()), e->Name->text()});
+    }
     return markers;
 }
 
