@@ -1,7 +1,15 @@
 #include "widgets/ElemMarkers.h"
 
-// Filled in with the element panel; until it exists no panel gives a marker.
-QVector<ElemMarker> elemMarkersOf(const QVector<ElemCtrl*>&)
+#include "analysis/ElemCtrl.h"
+#include "analysis/PanelText.h"
+
+QVector<ElemMarker> elemMarkersOf(const QVector<ElemCtrl*>& panels)
 {
-    return {};
+    QVector<ElemMarker> markers;
+    markers.reserve(panels.size());
+    for (const ElemCtrl* e : panels) {
+        if (e)
+            markers.append({panelNumber(e->Eng->text()), e->Name->text()});
+    }
+    return markers;
 }

@@ -2,6 +2,10 @@
 
 #include "analysis/AnalyzeProc.h"
 #include "analysis/CalibCtrl.h"
+#include "app/BatchExecutor.h"
+#include "app/ImageStack.h"
+#include "batch/BatchCtrl.h"
+#include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
 #include "core/Globals.h"
 #include "core/VictoreenTable.h"
@@ -87,6 +91,33 @@ void Body::closeEvent(QCloseEvent* e)
 {
     emit finishing();
     e->accept();
+}
+
+// The batch window and the interpreter on its own thread; each line it sends is carried
+// out by the executor, whose answer lets the interpreter take the next line.
+void Body::setupBatch()
+{
+    batchExecutor = std::make_unique<BatchExecutor>(*this);
+    batchThread = new QThread();
+    batchDispatcher = new BatchDispatcher();
+    batchDispatcher->moveToThread(batchThread);
+    batchThread->start(QThread::InheritPriority);
+    batchCtrl = new BatchCtrl(nullptr);
+    batchCtrl->setBatchDispatcher(batchDispatcher);
+
+    connect(BatchCtrlB, SIGNAL(clicked()), batchCtrl, SLOT(show()));
+    connect(batchDispatcher, SIGNAL(execCmdSig(CmdLine, bool)), this, SLOT(execCmdSlot(CmdLine, bool)));
+    connect(this, SIGNAL(finishBatchExec()), batchDispatcher, SLOT(finishBatchExec()));
+
+    // Every load request is counted as it goes to its loader, so that the end of the
+    // one a batch line sent can be told from the end of a load the user started.
+    connect(this, &Body::loadI1Files, this, [this] { batchExecutor->loadRequested(true); });
+    connect(this, &Body::loadI0Files, this, [this] { batchExecutor->loadRequested(false); });
+}
+
+void Body::execCmdSlot(CmdLine cmd, bool inRem)
+{
+    batchExecutor->exec(cmd, inRem);
 }
 
 // Setup steps whose windows come with their own features; each fills its step.

@@ -21,7 +21,11 @@
 #include <QThread>
 #include <QVector>
 
+#include <memory>
+
 class Analyzer;
+class BatchExecutor;
+class ImageStack;
 class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
@@ -114,7 +118,8 @@ public slots:
     void showXafsSpectrum();
     void onMouseMovedInDispA();
 
-    // Batch executor: carries out one script line and answers it (BodyExecCmd.cpp).
+    // One script line from the interpreter, carried out and answered by the batch
+    // executor (app/BatchExecutor).
     void execCmdSlot(CmdLine cmd, bool inRem);
 
 public:
@@ -167,28 +172,17 @@ private:
     // The image at the active picker's current index in stack, or null.
     TiffData* pickedImage(const QVector<TiffData*>& stack);
 
-    // Load requests sent to each loader and answered (finishLoadFiles) by it; images
-    // of a request sent before the stack was last cleared belong to a superseded
-    // selection. The loader answers its requests in order, so the request now
-    // delivering images is the one numbered by the answers counted so far.
-    int i1Sent = 0, i1Done = 0, i1FirstLive = 0;
-    int i0Sent = 0, i0Done = 0, i0FirstLive = 0;
+    // The loading of each stack (app/ImageStack), made by the data loading step.
+    std::unique_ptr<ImageStack> i1Stack;
+    std::unique_ptr<ImageStack> i0Stack;
+    void startLoader(QThread*& thread, LoadTiff*& loader,
+                     void (Body::*requests)(QStringList, int, int, int),
+                     void (Body::*taken)(TiffData*, int), bool i1);
+    static TiffData* firstOf(const QVector<TiffData*>& stack);
+    // Records of other sizes than the I1 images: said once per load of stack.
+    void reportSizeMismatch(ImageStack& stack, const QStringList& messages);
+    void showSizeMismatch(const QString& message);
 
-    // The batch executor's commands of the data input and the energies; false when the
-    // answer waits for the end of a load.
-    bool execDataInputCmd(int code, const CmdLine& cmd);
-    // Starts a load for a batch line; false when the line is to be answered at its end.
-    bool loadForBatch(bool i1, const QStringList& files, const QString& mode);
-    // A loader has ended a request; answers the batch line that waits for it.
-    void loadEndedForBatch(bool i1);
-    // Load requests of one stack: sent, ended, and the one a batch line waits for (its
-    // number counted from 1; 0 when no line waits). A load the user starts from the
-    // window answers no script.
-    struct BatchLoads {
-        int sent = 0;
-        int ended = 0;
-        int awaited = 0;
-    };
-    BatchLoads batchI1Loads;
-    BatchLoads batchI0Loads;
+    // Carries out the batch lines; created by the batch setup step.
+    std::unique_ptr<BatchExecutor> batchExecutor;
 };

@@ -3,6 +3,7 @@
 #include "batch/BatchDispatcher.h"
 #include "core/Globals.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileDialog>
 #include <QSaveFile>
@@ -112,6 +113,12 @@ bool BatchCtrl::setBatchFile(QString fname)
 
 void BatchCtrl::Log(QString LogMsg)
 {
+    // An error line also goes to standard error: a script run without a window (and
+    // whoever started it) must see that something failed.
+    for (const QString& line : LogMsg.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Err")))
+            qWarning().noquote() << line;
+    }
     // Always at the end, also when the user has clicked somewhere into the log.
     QTextCursor end(BatchLogs->document());
     end.movePosition(QTextCursor::End);

@@ -42,6 +42,7 @@ public slots:
     // cannot be read leaves the editor as it was and gives false.
     bool setBatchFile(QString fname);
     // Appends a progress text at the end of the log, wherever the user's cursor is.
+    // Each of its lines that begins with "Err" also goes to standard error.
     void Log(QString LogMsg);
     // Reports a line whose word is neither a command nor a control keyword.
     void showCmdErr(CmdLine cmd);

@@ -1,5 +1,6 @@
 // The program run headless from the command line: a script given with -b and started
-// with -x loads an I1 and an I0 stack written here and ends the program with quit.
+// with -x loads an I1 and an I0 stack written here and ends the program with quit; its
+// failed lines show on standard error.
 
 #include "core/TiffWriter.h"
 #include "tests/app/AppTestHelpers.h"
@@ -53,7 +54,8 @@ private slots:
             ":rem_start\n"
             ":echo hidden\n"
             ":rem_end\n"
-            "no_such_command\n"
+            "no_such_command 1\n"
+            "zoom_in\n"
             ":echo end\n"
             "quit\n"
             ":echo after-quit\n").arg(d).toUtf8());
@@ -74,6 +76,9 @@ private slots:
             markers << it.next().captured(1).trimmed();
         QCOMPARE(markers, QStringList({"begin", "i0-loaded", "i1-0", "i1-1", "i1-2", "end"}));
         QVERIFY2(!err.contains("Can't open config file"), qPrintable(err));
+        // Without a window to read the batch log, the failures show on standard error.
+        QVERIFY2(err.contains("Err: no_such_command 1\n"), qPrintable(err));
+        QVERIFY2(err.contains("Err: zoom_in is not carried out by this build\n"), qPrintable(err));
     }
 };
 

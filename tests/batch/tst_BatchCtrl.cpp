@@ -208,6 +208,8 @@ private slots:
         c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
         w.BatchLogs->setTextCursor(c);
         w.Log("next i : $i = 2\n");
+        // An error line also goes to standard error, as a warning.
+        QTest::ignoreMessage(QtWarningMsg, "Err: bogus 1 ");
         w.showCmdErr([] { CmdLine l; l.parse("bogus 1 # comment"); return l; }());
         QCOMPARE(w.BatchLogs->toPlainText(),
                  QString("first line\necho xnext i : $i = 2\nErr: bogus 1 \n"));

@@ -51,6 +51,39 @@ private slots:
         QCOMPARE(CmdNames.at(code).name, name);
     }
 
+    // The executor switches on the enum: a few of its names, with the code and word
+    // that the language gives them.
+    void enumNamesTheCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << int(BatchCmd::ClearI1Files) << 0 << "clear_I1_files";
+        QTest::newRow("I0 first from 8") << int(BatchCmd::CutFI0) << 8 << "cut_f_i0";
+        QTest::newRow("last of the data input") << int(BatchCmd::SetBandH) << 42 << "set_band_h";
+        QTest::newRow("move_position") << int(BatchCmd::MovePosition) << 50 << "move_position";
+        QTest::newRow("enerugy") << int(BatchCmd::XafsViewEnerugyCorrection) << 58
+                                 << "xafs_view_enerugy_correction";
+        QTest::newRow("LCF") << int(BatchCmd::AnalyzerExecLCF) << 62 << "analyzer_exec_LCF";
+        QTest::newRow("NROI") << int(BatchCmd::AnalyzerElemsBgNROI) << 93 << "analyzer_elems_bg_NROI";
+        QTest::newRow("eV") << int(BatchCmd::CalibSetEdgeEV) << 97 << "calib_set_edge_eV";
+        QTest::newRow("vals") << int(BatchCmd::SaveDataCfgTextAsVals) << 112 << "saveDataCfg_text_as_vals";
+        QTest::newRow("quit") << int(BatchCmd::Quit) << 113 << "quit";
+    }
+    void enumNamesTheCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(int, expected);
+        QFETCH(QString, name);
+        QCOMPARE(code, expected);
+        QCOMPARE(CmdNames.at(code).name, name);
+        CmdLine c;
+        c.parse(name);
+        QCOMPARE(int(batchCmdOf(c)), code);
+        c.parse("no_such_word");
+        QCOMPARE(batchCmdOf(c), BatchCmd::NotFound);
+    }
+
     void lookups_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,9 +1,11 @@
+#include "app/BatchExecutor.h"
 #include "app/Body.h"
 
 #include "app/EOFSetup.h"
 #include "app/SelectDataFiles.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
+#include "batch/CmdName.h"
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
 
@@ -17,10 +19,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The batch executor on the real main window: the setters of the data input and the
-// energies, the answers (at once, at the end of a load the line started, never for
-// quit), the error lines, and whole scripts through the real interpreter.
-class TestBodyExecCmd : public QObject {
+// The batch executor on the real main window, through its execCmdSlot: the setters of
+// the data input and the energies, the answers (at once, at the end of a load the line
+// started, never for quit), the error lines, the commands this build does not carry
+// out, and whole scripts through the real interpreter.
+class TestBatchExecutor : public QObject {
     Q_OBJECT
 
     Body* body = nullptr;
@@ -221,7 +224,8 @@ private slots:
         body->execCmdSlot(parsed("eng_by_name_i0"), false);
     }
 
-    // Only acknowledged, or reported in the batch log, or not built here: one answer each.
+    // Only acknowledged, or reported in the batch log and on standard error, or not
+    // built here: one answer each.
     void otherLines()
     {
         QSignalSpy answers(body, &Body::finishBatchExec);
@@ -232,20 +236,76 @@ private slots:
         body->execCmdSlot(parsed(":NEXT i"), false);
         body->execCmdSlot(parsed(":echo x"), false);
         body->execCmdSlot(parsed(":rem_end"), false);
+        QTest::ignoreMessage(QtWarningMsg, "Err: bogus 1 ");
         body->execCmdSlot(parsed("bogus 1 # comment"), false);
+        QTest::ignoreMessage(QtWarningMsg, "Err:    ");
         body->execCmdSlot(parsed("   "), false);
+        QTest::ignoreMessage(QtWarningMsg, "Err: save_image is not carried out by this build");
         body->execCmdSlot(parsed("\"cut_f_i1 5\" 6"), false);
-        QTest::ignoreMessage(QtDebugMsg, "Batch command save_image is not carried out by this build");
         body->execCmdSlot(parsed("save_image a.png"), false);
         QCOMPARE(answers.count(), 9);
         QCOMPARE(state("I1/CutFirst"), QString("6"));
-        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText(), QString("Err: bogus 1 \nErr:    \n"));
+        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText(),
+                 QString("Err: bogus 1 \nErr:    \nErr: save_image is not carried out by this build\n"));
         QCOMPARE(closing.count(), 0);
 
         // quit closes the program and never answers.
         body->execCmdSlot(parsed("Quit"), false);
         QCOMPARE(closing.count(), 1);
         QCOMPARE(answers.count(), 9);
+    }
+
+    // Each command whose window this build lacks says so in the log and on standard
+    // error, changes nothing and is answered at once, whatever its arguments.
+    void notCarriedOut_data()
+    {
+        QTest::addColumn<int>("code");
+        for (int code = int(BatchCmd::SelectDispImage); code < int(BatchCmd::Quit); ++code) {
+            if (code != int(BatchCmd::MovePosition) && code != int(BatchCmd::SaveSpectra))
+                QTest::newRow(qPrintable(CmdNames.at(code).name)) << code;
+        }
+    }
+    void notCarriedOut()
+    {
+        QFETCH(int, code);
+        const QString word = CmdNames.at(code).name;
+        QSignalSpy answers(body, &Body::finishBatchExec);
+        QSignalSpy closing(body, &Body::finishing);
+        body->batchCtrl->clearLog();
+        const QString err = word.toUpper() + " is not carried out by this build";
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Err: " + err));
+        body->execCmdSlot(parsed(word.toUpper() + " 1 2 3 4 5"), false);
+        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText(), "Err: " + err + "\n");
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(closing.count(), 0);
+    }
+
+    void areas_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("area");
+        using A = BatchExecutor::Area;
+        const QVector<QPair<BatchCmd, A>> rows = {
+            {BatchCmd::ClearI1Files, A::DataInput}, {BatchCmd::SetBandH, A::DataInput},
+            {BatchCmd::SelectDispImage, A::Views}, {BatchCmd::SaveImage, A::Saving},
+            {BatchCmd::SaveDataAsTiff, A::Saving}, {BatchCmd::MovePosition, A::Views},
+            {BatchCmd::SaveSpectra, A::Saving}, {BatchCmd::CbarSetRange, A::Views},
+            {BatchCmd::XafsViewEnerugyCorrection, A::Views},
+            {BatchCmd::AnalyzerShowWindow, A::Analyzer}, {BatchCmd::AnalyzerExecElems, A::Analyzer},
+            {BatchCmd::CalibShowWindow, A::Calibration}, {BatchCmd::CalibSaveMap, A::Calibration},
+            {BatchCmd::SaveDataCfgShowWindow, A::SaveOptions},
+            {BatchCmd::SaveDataCfgTextAsVals, A::SaveOptions}, {BatchCmd::Quit, A::Quit},
+            {BatchCmd::NotFound, A::NotACommand}, {BatchCmd(-1), A::NotACommand},
+            {BatchCmd(115), A::NotACommand},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(qPrintable(QString::number(int(r.first)))) << int(r.first) << int(r.second);
+    }
+    void areas()
+    {
+        QFETCH(int, code);
+        QFETCH(int, area);
+        QCOMPARE(int(BatchExecutor::areaOf(BatchCmd(code))), area);
     }
 
     // Whole scripts through the interpreter: every line waits for the answer of the one
@@ -271,7 +331,7 @@ private slots:
         // line may still be on its way when the script's end is logged).
         seen.clear();
         connect(body->batchDispatcher, &BatchDispatcher::execCmdSig, this,
-                &TestBodyExecCmd::recordStacks, Qt::QueuedConnection);
+                &TestBatchExecutor::recordStacks, Qt::QueuedConnection);
 
         const QString script = plainLoads() + QString(
             "clear_I1_files\n"
@@ -289,7 +349,7 @@ private slots:
         QVERIFY(runScript(script));
         QTRY_VERIFY(seen.contains(":echo 3/3"));
         disconnect(body->batchDispatcher, &BatchDispatcher::execCmdSig, this,
-                   &TestBodyExecCmd::recordStacks);
+                   &TestBatchExecutor::recordStacks);
         seen = seen.mid(0, seen.indexOf(":echo 3/3") + 1);
         QCOMPARE(seen.mid(seen.size() - 6), QStringList({"load_I0_files_of_pattern 0/0", "load_I1_files 0/3",
                                            "load_I1_files 2/3", "load_I1_files 3/3",
@@ -339,5 +399,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBodyExecCmd)
-#include "tst_BodyExecCmd.moc"
+QTEST_MAIN(TestBatchExecutor)
+#include "tst_BatchExecutor.moc"
