@@ -4,6 +4,7 @@
 // together in a fixed order of setup steps. Its form widgets are public: the batch
 // executor and the other windows read and set them directly.
 
+#include "analysis/EMPHeader.h"
 #include "app/SelectImgDialog.h"
 #include "batch/CmdLine.h"
 #include "core/AnalyzeCond.h"
@@ -32,6 +33,7 @@ class CalibCtrl;
 class QCloseEvent;
 class QFileDialog;
 class QPainter;
+class QTextStream;
 class SaveDataCfg;
 
 class Body : public QMainWindow, public Ui::Body {
@@ -116,6 +118,20 @@ public slots:
     void showXafsSpectrum(double x, double y);
     void showXafsSpectrum();
     void onMouseMovedInDispA();
+
+    // Energy-shift calibration and its map files (BodyCalib.cpp).
+    void newStdFile();
+    void execCalibration();
+    void clearShiftMap();
+    void normalizeEShift();
+    void showShiftMap(bool f);
+    void saveEMap(QString fname);
+    void saveEMap(QString fname, const Analyzed2DRes& map);
+    void loadEMap(QString fname);
+    // Reads an ".emp" file into map (the energy-shift map or one of the Analyzer's) and
+    // returns its header; empH.valid tells whether the map was taken.
+    void loadMap(QString fname, Analyzed2DRes& map, EMPHeader& empH);
+    EMPHeader loadMapHeader(QTextStream& in);
 
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).
