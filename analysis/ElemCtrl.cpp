@@ -1,6 +1,8 @@
 #include "analysis/ElemCtrl.h"
 
 #include "analysis/PanelText.h"
+#include "core/ElementTable.h"
+#include "core/VictoreenTable.h"
 
 ElemCtrl::ElemCtrl(QWidget* parent)
     : QFrame(parent), map0("Elem Ctrl 0"), mapN("Elem Ctrl N"), mapMP("Elem Ctrl MP"),
@@ -45,6 +47,17 @@ void ElemCtrl::nameMaps(const QString& elemName)
                                        "%1 Elem Ctrl NROI"};
     for (int k = 0; k < nMapKinds; ++k)
         mapOfKind(k)->name = QString(patterns[k]).arg(elemName);
+}
+
+void ElemCtrl::setElement(int Z, const QString& symbol, const QString& edgeText)
+{
+    z = Z;
+    edge = edgeIndexOf(edgeText);
+    const QString name = QString("%1-%2").arg(symbol, edgeText);
+    Name->setText(name);
+    nameMaps(name);
+    No->setText(QString::number(Z));
+    Eng->setText(QString::number(1000 * edgeEnergyOf(Z, edgeText), 'g', 6));
 }
 
 void ElemCtrl::newStdRatio()

@@ -43,6 +43,10 @@ public:
     Analyzed2DRes* mapOfKind(int kind);
     // Names the seven maps after the row's element name, "<name> Elem Ctrl 0" and so on.
     void nameMaps(const QString& elemName);
+    // Makes the row the element of atomic number Z at the edge named edgeText (K, L1,
+    // LIII, ...): z, edge, Name "<symbol>-<edgeText>" as typed, No, the edge energy of
+    // the edge table in Eng (0 when the table has no record), and the map names.
+    void setElement(int Z, const QString& symbol, const QString& edgeText);
 
 public slots:
     // Takes the standard ratio from StdRatio and shows it as read.

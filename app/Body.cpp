@@ -3,6 +3,7 @@
 #include "analysis/AnalyzeProc.h"
 #include "analysis/CalibCtrl.h"
 #include "app/BatchExecutor.h"
+#include "app/ImageStack.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"

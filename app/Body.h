@@ -26,6 +26,7 @@
 
 class Analyzer;
 class BatchExecutor;
+class ImageStack;
 class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
@@ -187,12 +188,16 @@ private:
     // The image at the active picker's current index in stack, or null.
     TiffData* pickedImage(const QVector<TiffData*>& stack);
 
-    // Load requests sent to each loader and answered (finishLoadFiles) by it; images
-    // of a request sent before the stack was last cleared belong to a superseded
-    // selection. The loader answers its requests in order, so the request now
-    // delivering images is the one numbered by the answers counted so far.
-    int i1Sent = 0, i1Done = 0, i1FirstLive = 0;
-    int i0Sent = 0, i0Done = 0, i0FirstLive = 0;
+    // The loading of each stack (app/ImageStack), made by the data loading step.
+    std::unique_ptr<ImageStack> i1Stack;
+    std::unique_ptr<ImageStack> i0Stack;
+    void startLoader(QThread*& thread, LoadTiff*& loader,
+                     void (Body::*requests)(QStringList, int, int, int),
+                     void (Body::*taken)(TiffData*, int), bool i1);
+    static TiffData* firstOf(const QVector<TiffData*>& stack);
+    // Records of other sizes than the I1 images: said once per load of stack.
+    void reportSizeMismatch(ImageStack& stack, const QStringList& messages);
+    void showSizeMismatch(const QString& message);
 
     // Carries out the batch lines; created by the batch setup step.
     std::unique_ptr<BatchExecutor> batchExecutor;

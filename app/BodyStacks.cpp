@@ -4,8 +4,10 @@
 #include "app/Body.h"
 
 #include "app/BatchExecutor.h"
+#include "app/ImageStack.h"
 
-#include <QtGlobal>
+#include <QDebug>
+#include <QStatusBar>
 
 void Body::setupDataLoading()
 {
@@ -14,29 +16,14 @@ void Body::setupDataLoading()
     SelectI0Files->Select->setText(tr("I0 Data"));
     SelectI0Files->eofSetup->setWindowTitle(tr("I0 Data"));
 
-    loadI1Thread = new QThread();
-    loadI1 = new LoadTiff();
-    loadI1->busy = false;
-    loadI1->moveToThread(loadI1Thread);
-    connect(this, &Body::loadI1Files, loadI1, &LoadTiff::loadTiffs, Qt::QueuedConnection);
-    connect(loadI1, &LoadTiff::loaded, this, &Body::loadedI1, Qt::QueuedConnection);
-    // The end of a load answers a batch line only when that line started it.
-    connect(loadI1, &LoadTiff::finishLoadFiles, this, [this] { batchExecutor->loadEnded(true); },
-            Qt::QueuedConnection);
+    startLoader(loadI1Thread, loadI1, &Body::loadI1Files, &Body::loadedI1, true);
     connect(loadI1, &LoadTiff::finishLoadFiles, this, &Body::finishedLoadI1Files,
             Qt::QueuedConnection);
-    loadI1Thread->start(QThread::InheritPriority);
-
-    loadI0Thread = new QThread();
-    loadI0 = new LoadTiff();
-    loadI0->busy = false;
-    loadI0->moveToThread(loadI0Thread);
-    connect(this, &Body::loadI0Files, loadI0, &LoadTiff::loadTiffs, Qt::QueuedConnection);
-    connect(loadI0, &LoadTiff::loaded, this, &Body::loadedI0, Qt::QueuedConnection);
-    connect(loadI0, &LoadTiff::finishLoadFiles, this, [this] { batchExecutor->loadEnded(false); },
+    startLoader(loadI0Thread, loadI0, &Body::loadI0Files, &Body::loadedI0, false);
+    connect(loadI0, &LoadTiff::finishLoadFiles, this, [this] { i0Stack->requestEnded(); },
             Qt::QueuedConnection);
-    connect(loadI0, &LoadTiff::finishLoadFiles, this, [this] { ++i0Done; }, Qt::QueuedConnection);
-    loadI0Thread->start(QThread::InheritPriority);
+    i1Stack = std::make_unique<ImageStack>(i1Data, SelectI1Files, loadI1, CBar);
+    i0Stack = std::make_unique<ImageStack>(i0Data, SelectI0Files, loadI0, CBar);
 
     connect(SelectI1Files, &SelectDataFiles::filesSelected, this, &Body::readI1Files);
     connect(SelectI0Files, &SelectDataFiles::filesSelected, this, &Body::readI0Files);
@@ -48,6 +35,22 @@ void Body::setupDataLoading()
     connect(SelectDark, &QPushButton::clicked, &selectDarkDialog, &QWidget::show);
     connect(ClearDark, &QPushButton::clicked, this, &Body::clearDark);
     connect(&selectDarkDialog, &QFileDialog::fileSelected, this, &Body::selectedDark);
+}
+
+void Body::startLoader(QThread*& thread, LoadTiff*& loader,
+                       void (Body::*requests)(QStringList, int, int, int),
+                       void (Body::*taken)(TiffData*, int), bool i1)
+{
+    thread = new QThread();
+    loader = new LoadTiff();
+    loader->busy = false;
+    loader->moveToThread(thread);
+    connect(this, requests, loader, &LoadTiff::loadTiffs, Qt::QueuedConnection);
+    connect(loader, &LoadTiff::loaded, this, taken, Qt::QueuedConnection);
+    // The end of a load answers a batch line only when that line started it.
+    connect(loader, &LoadTiff::finishLoadFiles, this, [this, i1] { batchExecutor->loadEnded(i1); },
+            Qt::QueuedConnection);
+    thread->start(QThread::InheritPriority);
 }
 
 void Body::setupViewConnections()
@@ -82,53 +85,33 @@ SelectDataFiles* Body::activePicker()
     return ShowData->isChecked() ? SelectI1Files : SelectI0Files;
 }
 
-namespace {
-
-// A loading option as the picker holds it; text that is no number counts as 0.
-int optionValue(const QLineEdit* e)
-{
-    return e->text().toInt();
-}
-
-} // namespace
-
 void Body::readI1Files(QStringList files, bool newFile)
 {
     if (newFile) {
         clearI1Files();
         xafsView->autoXRange = true;
     }
-    ++i1Sent;
-    emit loadI1Files(files, qMax(optionValue(SelectI1Files->Skip), 1),
-                     qMax(optionValue(SelectI1Files->CutFirst), 0),
-                     qMax(optionValue(SelectI1Files->CutLast), 0));
+    const LoadRequest r = i1Stack->request(files);
+    emit loadI1Files(r.files, r.skip, r.cutFirst, r.cutLast);
 }
 
 void Body::readI0Files(QStringList files, bool newFile)
 {
     if (newFile)
         clearI0Files();
-    ++i0Sent;
-    emit loadI0Files(files, qMax(optionValue(SelectI0Files->Skip), 1),
-                     qMax(optionValue(SelectI0Files->CutFirst), 0),
-                     qMax(optionValue(SelectI0Files->CutLast), 0));
+    const LoadRequest r = i0Stack->request(files);
+    emit loadI0Files(r.files, r.skip, r.cutFirst, r.cutLast);
 }
 
 void Body::loadedI1(TiffData* data, int fNo)
 {
-    if (!data)
+    const ImageStack::Taken t = i1Stack->take(data, fNo);
+    if (t == ImageStack::Taken::Dropped)
         return;
-    if (i1Done < i1FirstLive) {
-        // From a selection that a later one replaced: it belongs to no stack.
-        delete data;
-        return;
-    }
-    data->cbar = CBar;
-    data->energy = SelectI1Files->addFile(data->fileName, fNo);
-    i1Data.append(data);
-    if (loadI1->busy && !SelectI1Files->ShowLatest->isChecked())
-        return;
-    i1StackGrown(true);
+    reportSizeMismatch(*i1Stack, {ImageStack::sizeMismatch("I1 image", data, "I0 images", firstOf(i0Data)),
+                                  ImageStack::sizeMismatch("I1 image", data, "dark image", darkData)});
+    if (t == ImageStack::Taken::InFull)
+        i1StackGrown(true);
 }
 
 void Body::i1StackGrown(bool arriving)
@@ -177,26 +160,42 @@ void Body::selectNewestI1()
 
 void Body::loadedI0(TiffData* data, int fNo)
 {
-    if (!data)
+    const ImageStack::Taken t = i0Stack->take(data, fNo);
+    if (t == ImageStack::Taken::Dropped)
         return;
-    if (i0Done < i0FirstLive) {
-        delete data;
+    reportSizeMismatch(*i0Stack, {ImageStack::sizeMismatch("I0 image", data, "I1 images", firstOf(i1Data))});
+    if (t == ImageStack::Taken::InFull)
+        afterQueuedImages(false);
+}
+
+TiffData* Body::firstOf(const QVector<TiffData*>& stack)
+{
+    return stack.isEmpty() ? nullptr : stack.first();
+}
+
+// Spectra take the I0 and dark values at the I1 pixel, so outside the smaller image
+// every spectrum is wrong: that is said once per load, on the message line and the
+// debug output.
+void Body::reportSizeMismatch(ImageStack& stack, const QStringList& messages)
+{
+    QStringList found = messages;
+    found.removeAll(QString());
+    if (found.isEmpty() || !stack.firstReportOfLoad())
         return;
-    }
-    data->cbar = CBar;
-    data->energy = SelectI0Files->addFile(data->fileName, fNo);
-    i0Data.append(data);
-    if (loadI0->busy && !SelectI0Files->ShowLatest->isChecked())
-        return;
-    afterQueuedImages(false);
+    showSizeMismatch(found.join("; "));
+}
+
+void Body::showSizeMismatch(const QString& message)
+{
+    statusBar()->showMessage(message);
+    qDebug().noquote() << message;
 }
 
 void Body::finishedLoadI1Files()
 {
     // The end of a replaced selection put nothing into the stack: the x-range must
     // still fit the first spectrum of the selection that replaced it.
-    const bool superseded = i1Done < i1FirstLive;
-    ++i1Done;
+    const bool superseded = i1Stack->requestEnded();
     curX = curY = 0;
     // The last image may have been taken while the loader still counted as busy; the
     // size, the slider range and the selection must not depend on that race.
@@ -217,17 +216,13 @@ void Body::forgetShownImage()
 void Body::clearI1Files()
 {
     forgetShownImage();
-    SelectI1Files->clearFiles();
-    deleteTiffDataList(i1Data);
-    i1FirstLive = i1Sent;
+    i1Stack->clear();
 }
 
 void Body::clearI0Files()
 {
     forgetShownImage();
-    SelectI0Files->clearFiles();
-    deleteTiffDataList(i0Data);
-    i0FirstLive = i0Sent;
+    i0Stack->clear();
 }
 
 void Body::selectedDark(QString fname)
@@ -240,6 +235,9 @@ void Body::selectedDark(QString fname)
     }
     darkData = d;
     DarkFileName->setText(fname);
+    const QString mismatch = ImageStack::sizeMismatch("dark image", d, "I1 images", firstOf(i1Data));
+    if (!mismatch.isEmpty())
+        showSizeMismatch(mismatch);
 }
 
 void Body::clearDark()

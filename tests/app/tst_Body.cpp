@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMetaType>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -77,6 +78,42 @@ int shownColumn(Body& b)
             col = col < 0 ? k : -2;
     }
     return col;
+}
+
+// The debug lines written while it lives that begin with prefix.
+class DebugLines {
+public:
+    explicit DebugLines(const QString& prefix)
+    {
+        self = this;
+        this->prefix = prefix;
+        previous = qInstallMessageHandler(handler);
+    }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(previous);
+        self = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void handler(QtMsgType t, const QMessageLogContext& c, const QString& m)
+    {
+        if (m.startsWith(self->prefix))
+            self->lines << m;
+        else
+            self->previous(t, c, m);
+    }
+    static inline DebugLines* self = nullptr;
+    QString prefix;
+    QtMessageHandler previous = nullptr;
+};
+
+QString writeSized(const QString& name, int w, int h)
+{
+    QVector<quint16> px(w * h, 100);
+    TiffWriter().write(name, w, h, px.constData());
+    return name;
 }
 
 } // namespace
@@ -559,6 +596,48 @@ private slots:
         QTest::mouseClick(b.ClearDark, Qt::LeftButton);
         QVERIFY(!b.darkData);
         QVERIFY(b.DarkFileName->text().isEmpty());
+    }
+
+    // Spectra take I0 and dark values at the I1 pixel: images of another size are
+    // reported once per load, naming both sizes, on the message line and the debug
+    // output.
+    void otherSizesAreReported()
+    {
+        QTemporaryDir d;
+        Body b;
+        DebugLines said("Size mismatch");
+        load(b, b.SelectI1Files, writeStack(d.path(), 2));
+        QVERIFY(said.lines.isEmpty());
+        QStringList small;
+        for (int k = 0; k < 3; ++k)
+            small << writeSized(d.filePath(QString("s%1.tif").arg(k)), 5, 4);
+        load(b, b.SelectI0Files, small);
+        QCOMPARE(b.i0Data.size(), 3); // taken all the same
+        QCOMPARE(said.lines.size(), 1);
+        const QString first = QString("Size mismatch: I0 image %1 is 5 x 4 pixels, I1 images 8 x 6 "
+                                      "pixels; spectra outside the smaller image are not valid")
+                                  .arg(small[0]);
+        QCOMPARE(said.lines[0], first);
+        QCOMPARE(b.statusBar()->currentMessage(), first);
+        load(b, b.SelectI0Files, small.mid(1)); // another load: said again, once
+        QCOMPARE(said.lines.size(), 2);
+
+        // An I1 load is checked against the I0 and the dark image already there.
+        b.selectedDark(writeSized(d.filePath("dark.tif"), 8, 7));
+        QCOMPARE(said.lines.size(), 3);
+        QVERIFY(said.lines[2].contains("dark image " + d.filePath("dark.tif") + " is 8 x 7 pixels, "
+                                       "I1 images 8 x 6 pixels"));
+        load(b, b.SelectI1Files, writeStack(d.path(), 2, "more"));
+        QCOMPARE(said.lines.size(), 4);
+        QVERIFY(said.lines[3].contains("I0 images 5 x 4 pixels"));
+        QVERIFY(said.lines[3].contains("dark image 8 x 7 pixels"));
+        QCOMPARE(b.statusBar()->currentMessage(), said.lines[3]);
+
+        // Records of the I1 size are taken without a word.
+        b.clearI0Files();
+        b.selectedDark(writeSized(d.filePath("dark2.tif"), 8, 6));
+        load(b, b.SelectI0Files, writeStack(d.path(), 2, "i0"));
+        QCOMPARE(said.lines.size(), 4);
     }
 
     void closingAndLeavingDuringALoad()
