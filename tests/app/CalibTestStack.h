@@ -7,7 +7,11 @@
 #include "core/TiffData.h"
 #include "core/XafsSpectrum.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QVector>
+#include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -77,6 +81,38 @@ struct Stack {
     }
     Stack(const Stack&) = delete;
     Stack& operator=(const Stack&) = delete;
+};
+
+// The debug lines written while it lives, without the time stamps of logged lines.
+struct DebugLines {
+    QStringList lines;
+    QtMessageHandler old;
+    DebugLines() : old(qInstallMessageHandler(handler)) { current() = &lines; }
+    ~DebugLines()
+    {
+        current() = nullptr;
+        qInstallMessageHandler(old);
+    }
+    DebugLines(const DebugLines&) = delete;
+    DebugLines& operator=(const DebugLines&) = delete;
+    bool has(const QString& start) const
+    {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& l) { return l.startsWith(start); });
+    }
+
+private:
+    static QStringList*& current()
+    {
+        static QStringList* c = nullptr;
+        return c;
+    }
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& msg)
+    {
+        static const QRegularExpression stamp(" \\d{6} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$");
+        if (current())
+            current()->append(QString(msg).remove(stamp));
+    }
 };
 
 } // namespace calibtest

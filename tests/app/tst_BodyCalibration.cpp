@@ -43,29 +43,6 @@ void energyByNumber(SelectDataFiles* p)
     p->setEngCalcDelta(1);
 }
 
-// A debug line seen while the object lives.
-struct Seen {
-    static QStringList* lines;
-    QStringList all;
-    QtMessageHandler old;
-    Seen() : old(qInstallMessageHandler(handler)) { lines = &all; }
-    ~Seen()
-    {
-        lines = nullptr;
-        qInstallMessageHandler(old);
-    }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& m)
-    {
-        if (lines)
-            lines->append(m);
-    }
-    bool has(const QString& start) const
-    {
-        return std::any_of(all.begin(), all.end(), [&](const QString& l) { return l.startsWith(start); });
-    }
-};
-QStringList* Seen::lines = nullptr;
-
 } // namespace
 
 class TestBodyCalibration : public QObject {
@@ -135,7 +112,7 @@ private slots:
             QVERIFY(!b.calibCtrl->std);
         }
         b.calibCtrl->show();
-        Seen log;
+        calibtest::DebugLines log;
         QTest::mouseClick(b.calibCtrl->ExecCalib, Qt::LeftButton);
         QVERIFY(!b.calibCtrl->CalibMessage->text().isEmpty());
         QVERIFY(log.has("Calibration refused: no standard spectrum is loaded"));

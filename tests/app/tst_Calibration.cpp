@@ -3,34 +3,15 @@
 #include "CalibTestStack.h"
 #include "core/Analyzed2DRes.h"
 
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
 #include <cstring>
 
+using calibtest::DebugLines;
 using calibtest::Stack;
 
 namespace {
-
-// The debug lines written meanwhile, without the time stamps of the logged ones.
-QStringList* captured = nullptr;
-void capture(QtMsgType, const QMessageLogContext&, const QString& msg)
-{
-    static const QRegularExpression stamp(" \\d{6} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$");
-    if (captured)
-        captured->append(QString(msg).remove(stamp));
-}
-struct Capture {
-    QStringList lines;
-    QtMessageHandler old;
-    Capture() : old(qInstallMessageHandler(capture)) { captured = &lines; }
-    ~Capture()
-    {
-        captured = nullptr;
-        qInstallMessageHandler(old);
-    }
-};
 
 Calibration over(Stack& s, int W, int H, const QRectF& area, int xw, int yw)
 {
@@ -161,7 +142,7 @@ private slots:
             c.area = QRectF(20, 0, 5, 5);
         else
             c.i1 = &none;
-        Capture log;
+        DebugLines log;
         const CalibrationResult r = c.run(map);
         QCOMPARE(int(r.status), status);
         QCOMPARE(r.message.isEmpty(), debugLine.isEmpty());
@@ -179,10 +160,10 @@ private slots:
         Analyzed2DRes one("1"), many("n");
         Calibration c = over(s, W, H, QRectF(0, 0, W, H), 0, 0);
         c.threads = 1;
-        Capture logOne;
+        DebugLines logOne;
         const CalibrationResult a = c.run(one);
         c.threads = 6;
-        Capture logMany;
+        DebugLines logMany;
         const CalibrationResult b = c.run(many);
         QCOMPARE(a.blocks, W * H);
         QCOMPARE(std::memcmp(one.data, many.data, sizeof(double) * W * H), 0);
