@@ -133,14 +133,6 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
 
 // Setup steps whose windows come with their own features; each fills its step.
 
-// The calibration window exists from here on: the pixel spectra read its choice of
-// background model.
-void Body::setupCalibCtrl()
-{
-    calibCtrl = new CalibCtrl();
-    connect(OpenCalibCtrl, SIGNAL(clicked()), calibCtrl, SLOT(show()));
-}
-
 void Body::setupAnalyzer()
 {
     analyzing2D = false;

@@ -4,6 +4,7 @@
 // together in a fixed order of setup steps. Its form widgets are public: the batch
 // executor and the other windows read and set them directly.
 
+#include "analysis/EMPHeader.h"
 #include "analysis/ImgProc.h"
 #include "app/SelectImgDialog.h"
 #include "batch/CmdLine.h"
@@ -34,6 +35,7 @@ class CalibCtrl;
 class QCloseEvent;
 class QFileDialog;
 class QPainter;
+class QTextStream;
 class SaveDataCfg;
 class Saving;
 
@@ -136,6 +138,19 @@ public slots:
     void saveDataAsTiff(QString fname, int ext);
     void saveDataAsText(QString fname, int ext);
     void saveFlatDark();
+    // Energy-shift calibration and its map files (BodyCalib.cpp).
+    void newStdFile();
+    void execCalibration();
+    void clearShiftMap();
+    void normalizeEShift();
+    void showShiftMap(bool f);
+    void saveEMap(QString fname);
+    void saveEMap(QString fname, const Analyzed2DRes& map);
+    void loadEMap(QString fname);
+    // Reads an ".emp" file into map (the energy-shift map or one of the Analyzer's) and
+    // returns its header; empH.valid tells whether the map was taken.
+    void loadMap(QString fname, Analyzed2DRes& map, EMPHeader& empH);
+    EMPHeader loadMapHeader(QTextStream& in);
 
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).
