@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -620,6 +621,15 @@ private slots:
         QVERIFY(!s.saveAllImages(path("none.png"), {rows[1], rows[3]}, 2));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(filesIn(dir.path()), Names());
+
+        // The order of the saves, seen in the reports of a suffix that names no format:
+        // kind by kind, and row by row within a kind.
+        failed.clear();
+        QVERIFY(!s.saveAllImages(path("all.xyz"), rows.mid(0, 3), 2));
+        Names tried;
+        for (const QList<QVariant>& f : failed)
+            tried << QRegularExpression(R"(all-\d-\d\.xyz)").match(f[0].toString()).captured();
+        QCOMPARE(tried, Names({"all-0-0.xyz", "all-2-0.xyz", "all-0-1.xyz", "all-2-1.xyz"}));
     }
 
     void flatDark()
