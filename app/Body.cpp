@@ -6,6 +6,7 @@
 #include "app/ImageStack.h"
 #include "app/SaveDataCfg.h"
 #include "app/Saving.h"
+#include "app/StartUp.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
@@ -16,6 +17,9 @@
 
 Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 {
+    // Records render through the colour bar and scripts need the name tables from the
+    // first window on, however the program or a test started.
+    installLibraryLinks();
     selectDarkDialog.setDirectory(dataRoot);
 
     readVictoreen();
