@@ -138,6 +138,7 @@ public slots:
     void saveDataAsTiff(QString fname, int ext);
     void saveDataAsText(QString fname, int ext);
     void saveFlatDark();
+
     // Energy-shift calibration and its map files (BodyCalib.cpp).
     void newStdFile();
     void execCalibration();
