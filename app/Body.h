@@ -118,6 +118,9 @@ public slots:
     void showXafsSpectrum();
     void onMouseMovedInDispA();
 
+    // The second analyzer's "Collect Q Info".
+    void startCollectQInfo();
+
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).
     void execCmdSlot(CmdLine cmd, bool inRem);
