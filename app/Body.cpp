@@ -6,6 +6,9 @@
 #include "analysis/CalibCtrl.h"
 #include "app/BatchExecutor.h"
 #include "app/ImageStack.h"
+#include "app/SaveDataCfg.h"
+#include "app/Saving.h"
+#include "app/StartUp.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
@@ -16,6 +19,9 @@
 
 Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 {
+    // Records render through the colour bar and scripts need the name tables from the
+    // first window on, however the program or a test started.
+    installLibraryLinks();
     selectDarkDialog.setDirectory(dataRoot);
 
     readVictoreen();
@@ -89,6 +95,11 @@ Body::~Body()
     // The Analyzer stops its worker thread; its maps, which the runs point to, go with it.
     delete analyzer;
     analyzer = nullptr;
+    delete saveImgDialog;
+    delete saveDataDialog;
+    delete saveDataCfg;
+    saveImgDialog = saveDataDialog = nullptr;
+    saveDataCfg = nullptr;
     lcfMaps.clear();
 }
 
@@ -154,8 +165,6 @@ void Body::setupAnalyzer2()
 
 // The second analyzer's request has no analysis behind it.
 void Body::startCollectQInfo() {}
-
-void Body::setupSaveDialogs() {}
 
 void Body::setupSaveEachSpectrum() {}
 

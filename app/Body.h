@@ -34,6 +34,7 @@ class QCloseEvent;
 class QFileDialog;
 class QPainter;
 class SaveDataCfg;
+class Saving;
 
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
@@ -121,6 +122,17 @@ public slots:
     // The second analyzer's "Collect Q Info".
     void startCollectQInfo();
 
+    // Saving images, maps and data (app/BodySaving.cpp; the work is app/Saving's).
+    // Every save acts on the Analyzer's selected result map and the view as they are.
+    void saveImage(QString fname);
+    void saveImageWNum(QString fname, QString num);
+    void saveAllImages(QString fname);
+    void showSaveDataDialog();
+    void saveData(QString fname);
+    void saveDataAsTiff(QString fname, int ext);
+    void saveDataAsText(QString fname, int ext);
+    void saveFlatDark();
+
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).
     void execCmdSlot(CmdLine cmd, bool inRem);
@@ -139,6 +151,12 @@ public:
     // The batch cursor: the view's mouse goes to data position (x, y), and the spectrum
     // shown is that of pixel (x, y) itself.
     void movePosition(int x, int y);
+    // Index of the first LCF reference row whose Show radio is checked, else 0: the
+    // number in the names of the data files.
+    int shownRefIndex() const;
+    // Writes the files of the save slots and reports what it could not write
+    // (failed(), shown in the status bar); made by the save setup step.
+    std::unique_ptr<Saving> saving;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
