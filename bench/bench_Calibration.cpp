@@ -9,6 +9,7 @@
 #include "core/TiffData.h"
 #include "core/XafsSpectrum.h"
 
+#include <QRectF>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cmath>

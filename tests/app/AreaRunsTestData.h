@@ -2,8 +2,9 @@
 // Shared by the tests of the runs over an area: two reference spectra of one Fe K edge
 // told apart only by their features near the edge (so that a mixture normalises to the
 // same mixture of their normalised curves), mixed pixel by pixel with a known fraction;
-// and spectra with two planted element edges. Energies 7052 .. 7171 eV in steps of 1 eV
-// for the references, 7000 .. 7800 eV in steps of 4 eV for the element edges.
+// and spectra with two planted element edges. Energies from 7052 eV in steps of 1 eV
+// (120 images unless said) for the references, 7000 .. 7800 eV in steps of 4 eV for the
+// element edges. The benchmark of the runs uses them too.
 
 #include "core/Spectrum.h"
 
@@ -66,16 +67,16 @@ inline Spectrum mixedSpectrum(double f, int images = kImages)
     return s;
 }
 
-// A two-column text file of curve(e) over the reference energies.
+// A two-column text file of curve(e) at the energies of the first `images` images.
 template <class Curve>
-inline bool writeReference(const QString& path, Curve curve)
+inline bool writeReference(const QString& path, Curve curve, int images = kImages)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream out(&f);
     out << "# energy mu\n";
-    for (int k = 0; k < kImages; ++k)
+    for (int k = 0; k < images; ++k)
         out << QString::number(energy(k), 'f', 1) << ' ' << QString::number(curve(energy(k)), 'g', 12)
             << '\n';
     return true;
