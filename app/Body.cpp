@@ -138,21 +138,15 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
 
 // Setup steps whose windows come with their own features; each fills its step.
 
-// The calibration window exists from here on: the pixel spectra read its choice of
-// background model.
-void Body::setupCalibCtrl()
-{
-    calibCtrl = new CalibCtrl();
-    connect(OpenCalibCtrl, SIGNAL(clicked()), calibCtrl, SLOT(show()));
-}
-
-// The Analyzer window with its worker; the point-by-point runs connect to it with
-// their own slots.
+// The Analyzer window with its worker. Its map loads are read by this window's map-file
+// reader before the Analyzer's emit returns; the point-by-point runs connect to it
+// with their own slots.
 void Body::setupAnalyzer()
 {
     analyzer = new Analyzer();
     connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
     analyzing2D = false;
+    connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);
 }
 
 void Body::setupAnalyzer2()
@@ -169,8 +163,6 @@ void Body::startCollectQInfo() {}
 void Body::setupSaveEachSpectrum() {}
 
 void Body::setupDeglitch() {}
-
-void Body::setupImgProc() {}
 
 void Body::setupFourier() {}
 

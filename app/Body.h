@@ -4,6 +4,8 @@
 // together in a fixed order of setup steps. Its form widgets are public: the batch
 // executor and the other windows read and set them directly.
 
+#include "analysis/EMPHeader.h"
+#include "analysis/ImgProc.h"
 #include "app/SelectImgDialog.h"
 #include "batch/CmdLine.h"
 #include "core/AnalyzeCond.h"
@@ -33,6 +35,7 @@ class CalibCtrl;
 class QCloseEvent;
 class QFileDialog;
 class QPainter;
+class QTextStream;
 class SaveDataCfg;
 class Saving;
 
@@ -82,6 +85,7 @@ public:
     QThread* batchThread = nullptr;
     BatchDispatcher* batchDispatcher = nullptr;
     BatchCtrl* batchCtrl = nullptr;
+    ImgProc imgProc; // the image-processor window, parentless
     FFT fft;
 
 signals:
@@ -108,6 +112,11 @@ public slots:
     void loadedI0(TiffData* data, int fNo);
     void seekImage(int imgNo);
 
+    // The image processor's requests (app/BodyImgProc.cpp).
+    void giveProcData();
+    void setImgShift(int dx, int dy);
+    void clearAllShifts();
+
     // Colour bar and result maps over the image.
     void cBarUpdating();
     void cBarUpdated();
@@ -132,6 +141,20 @@ public slots:
     void saveDataAsTiff(QString fname, int ext);
     void saveDataAsText(QString fname, int ext);
     void saveFlatDark();
+
+    // Energy-shift calibration and its map files (BodyCalib.cpp).
+    void newStdFile();
+    void execCalibration();
+    void clearShiftMap();
+    void normalizeEShift();
+    void showShiftMap(bool f);
+    void saveEMap(QString fname);
+    void saveEMap(QString fname, const Analyzed2DRes& map);
+    void loadEMap(QString fname);
+    // Reads an ".emp" file into map (the energy-shift map or one of the Analyzer's) and
+    // returns its header; empH.valid tells whether the map was taken.
+    void loadMap(QString fname, Analyzed2DRes& map, EMPHeader& empH);
+    EMPHeader loadMapHeader(QTextStream& in);
 
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).

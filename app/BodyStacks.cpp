@@ -220,6 +220,7 @@ void Body::forgetShownImage()
 void Body::clearI1Files()
 {
     forgetShownImage();
+    imgProc.newRawImage(nullptr);
     i1Stack->clear();
 }
 
@@ -261,6 +262,7 @@ void Body::showData(int no)
     TiffData* d = stack[no];
     dispA->setImage(d);
     dispA->update();
+    imgProc.newRawImage(d);
     ImgNo->setToolTip(d->fileName);
 }
 
