@@ -221,6 +221,7 @@ void Body::forgetShownImage()
 void Body::clearI1Files()
 {
     forgetShownImage();
+    imgProc.newRawImage(nullptr);
     i1Stack->clear();
 }
 
@@ -262,6 +263,7 @@ void Body::showData(int no)
     TiffData* d = stack[no];
     dispA->setImage(d);
     dispA->update();
+    imgProc.newRawImage(d);
     ImgNo->setToolTip(d->fileName);
 }
 

@@ -11,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    installLibraryLinks();
     initGlobals();
     params.parseArgs(argc, argv);
     QApplication::setStyle("Fusion");
