@@ -37,7 +37,7 @@ CalibCtrl::CalibCtrl(QWidget* parent) : QFrame(parent)
     connect(SelectStd, SIGNAL(newFile(const QString&)), this, SLOT(newFile(const QString&)));
     // The picker's Clear forgets the file, so the window forgets the standard with it.
     connect(SelectStd, &XafsFileSelect::cleared, this, &CalibCtrl::dropStd);
-    connect(ExecCalib, SIGNAL(clicked()), this, SLOT(askCalibration()));
+    connect(ExecCalib, SIGNAL(clicked()), this, SIGNAL(execCalibration()));
     connect(StdBGVictreen, SIGNAL(toggled(bool)), this, SLOT(stdBGToggled(bool)));
     connect(ClearMap, &QPushButton::clicked, this, &CalibCtrl::clearMap);
 }
@@ -92,14 +92,6 @@ void CalibCtrl::loadStd(const QString& fname)
 void CalibCtrl::setEdgeEV(const QString& eV)
 {
     EdgeEeV->setText(eV);
-}
-
-// A map is only computed against a standard that this window holds; after a failed load
-// or a cleared picker there is none, and an older one must not be used in its place.
-void CalibCtrl::askCalibration()
-{
-    if (std)
-        emit execCalibration();
 }
 
 void CalibCtrl::dropStd()

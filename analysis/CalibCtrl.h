@@ -19,7 +19,8 @@ public:
     explicit CalibCtrl(QWidget* parent = nullptr);
     ~CalibCtrl() override;
 
-    XafsSpectrum* std = nullptr; // the standard, owned; null while none is loaded
+    XafsSpectrum* std = nullptr; // the standard, owned; null while none is loaded, and
+                                 // a calibration is then refused
     EShiftMapDialog* saveMapDialog;
     EShiftMapDialog* loadMapDialog;
 
@@ -46,6 +47,5 @@ public slots:
     void setEdgeEV(const QString& eV);
 
 private slots:
-    void askCalibration();
     void dropStd();
 };

@@ -4,6 +4,8 @@
 // together in a fixed order of setup steps. Its form widgets are public: the batch
 // executor and the other windows read and set them directly.
 
+#include "analysis/EMPHeader.h"
+#include "analysis/ImgProc.h"
 #include "app/SelectImgDialog.h"
 #include "batch/CmdLine.h"
 #include "core/AnalyzeCond.h"
@@ -33,7 +35,9 @@ class CalibCtrl;
 class QCloseEvent;
 class QFileDialog;
 class QPainter;
+class QTextStream;
 class SaveDataCfg;
+class Saving;
 
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
@@ -81,6 +85,7 @@ public:
     QThread* batchThread = nullptr;
     BatchDispatcher* batchDispatcher = nullptr;
     BatchCtrl* batchCtrl = nullptr;
+    ImgProc imgProc; // the image-processor window, parentless
     FFT fft;
 
 signals:
@@ -107,6 +112,11 @@ public slots:
     void loadedI0(TiffData* data, int fNo);
     void seekImage(int imgNo);
 
+    // The image processor's requests (app/BodyImgProc.cpp).
+    void giveProcData();
+    void setImgShift(int dx, int dy);
+    void clearAllShifts();
+
     // Colour bar and result maps over the image.
     void cBarUpdating();
     void cBarUpdated();
@@ -117,6 +127,31 @@ public slots:
     void showXafsSpectrum(double x, double y);
     void showXafsSpectrum();
     void onMouseMovedInDispA();
+
+    // Saving images, maps and data (app/BodySaving.cpp; the work is app/Saving's).
+    // Every save acts on the Analyzer's selected result map and the view as they are.
+    void saveImage(QString fname);
+    void saveImageWNum(QString fname, QString num);
+    void saveAllImages(QString fname);
+    void showSaveDataDialog();
+    void saveData(QString fname);
+    void saveDataAsTiff(QString fname, int ext);
+    void saveDataAsText(QString fname, int ext);
+    void saveFlatDark();
+
+    // Energy-shift calibration and its map files (BodyCalib.cpp).
+    void newStdFile();
+    void execCalibration();
+    void clearShiftMap();
+    void normalizeEShift();
+    void showShiftMap(bool f);
+    void saveEMap(QString fname);
+    void saveEMap(QString fname, const Analyzed2DRes& map);
+    void loadEMap(QString fname);
+    // Reads an ".emp" file into map (the energy-shift map or one of the Analyzer's) and
+    // returns its header; empH.valid tells whether the map was taken.
+    void loadMap(QString fname, Analyzed2DRes& map, EMPHeader& empH);
+    EMPHeader loadMapHeader(QTextStream& in);
 
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).
@@ -136,6 +171,12 @@ public:
     // The batch cursor: the view's mouse goes to data position (x, y), and the spectrum
     // shown is that of pixel (x, y) itself.
     void movePosition(int x, int y);
+    // Index of the first LCF reference row whose Show radio is checked, else 0: the
+    // number in the names of the data files.
+    int shownRefIndex() const;
+    // Writes the files of the save slots and reports what it could not write
+    // (failed(), shown in the status bar); made by the save setup step.
+    std::unique_ptr<Saving> saving;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

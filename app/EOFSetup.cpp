@@ -1,6 +1,7 @@
 #include "app/EOFSetup.h"
 
 #include "core/Globals.h"
+#include "core/Monochromator.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -12,9 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double hcKeVA = 12398.424360387684; // h*c in eV * angstrom
-constexpr double piApprox = 3.1415926535;
 
 QString numText(double v)
 {
@@ -31,7 +29,7 @@ const char* const presetPatterns[] = {
 
 EOFSetup::EOFSetup(QWidget* parent) : QFrame(parent)
 {
-    units.d = 3.13553;
+    units.d = kDefaultSpacingAngstrom;
     setupUi(this);
 
     auto* sources = new QButtonGroup(this);
@@ -70,15 +68,15 @@ EOFSetup::~EOFSetup() = default;
 
 double EOFSetup::angleOf(double E) const
 {
-    const double s = hcKeVA / (E * 2 * units.d);
+    const double s = kHcEVAngstrom / (E * 2 * units.d);
     if (std::fabs(s) > 1)
         return -1;
-    return std::asin(s) * 180 / piApprox;
+    return std::asin(s) * 180 / kPiRadPer180Deg;
 }
 
 double EOFSetup::energyOf(double theta) const
 {
-    return hcKeVA / (2 * units.d * std::sin(theta * piApprox / 180));
+    return kHcEVAngstrom / (2 * units.d * std::sin(theta * kPiRadPer180Deg / 180));
 }
 
 double EOFSetup::energyOfFile(const QString& fname, int i)
@@ -197,32 +195,59 @@ double EOFSetup::energyFromRefFile(int i)
     return refEnergies[i];
 }
 
+void EOFSetup::clearRefFile()
+{
+    refEnergies.clear();
+    refEnergiesFile.clear();
+    RefFilePath->clear();
+}
+
+void EOFSetup::keepEarlierList(const QString& fname, const QString& why)
+{
+    // The caller may have written the new name already (the picker's setter and the
+    // batch command do): the path shown goes back to the list that stays in force.
+    RefFilePath->setText(refEnergiesFile);
+    if (refEnergiesFile.isEmpty())
+        qDebug().noquote() << QString("Ref file %1 not taken: %2; no reference energies are in force")
+                                  .arg(fname, why);
+    else
+        qDebug().noquote() << QString("Ref file %1 not taken: %2; the %3 energies of %4 stay in force")
+                                  .arg(fname, why)
+                                  .arg(refEnergies.size())
+                                  .arg(refEnergiesFile);
+}
+
 void EOFSetup::refFileSelected(QString fname)
 {
     QFile f(fname);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "Can't open ref file" << fname;
+        keepEarlierList(fname, f.errorString());
         return;
     }
-    const QString oldPath = RefFilePath->text();
     const QVector<double> oldEnergies = refEnergies;
-    RefFilePath->setText(fname);
     QTextStream in(&f);
+    readingFile = fname;
+    readingLine = 1;
     const QStringList first = in.readLine().simplified().split(' ');
     if (first.value(0) == "9809")
         readRef9809(in);
     else
         readRefEnergies(in, "", 0);
     const bool readFailed = in.status() != QTextStream::Ok || f.error() != QFileDevice::NoError;
+    const QString error = f.errorString();
     f.close();
+    readingFile.clear();
     if (readFailed || refEnergies.isEmpty()) {
         // A file that does not read as a list of angles must not replace a good list
         // by nothing (every file would silently get 8000 + its index).
-        qDebug() << "Can't read ref file" << fname << ": no energies in it; keeping"
-                 << oldEnergies.size() << "energies of" << oldPath;
         refEnergies = oldEnergies;
-        RefFilePath->setText(oldPath);
+        keepEarlierList(fname, readFailed ? QString("reading failed (%1)").arg(error)
+                                          : QString("it holds no energy entries"));
+        return;
     }
+    refEnergiesFile = fname;
+    RefFilePath->setText(fname);
 }
 
 void EOFSetup::readRef9809(QTextStream& in)
@@ -238,6 +263,7 @@ void EOFSetup::readRefEnergies(QTextStream& in, const QString& key, int column)
     bool reading = key.isEmpty();
     while (!in.atEnd()) {
         const QString line = in.readLine();
+        ++readingLine;
         const QString simple = line.simplified();
         if (!reading) {
             reading = simple.startsWith(key);
@@ -252,6 +278,16 @@ void EOFSetup::readRefEnergies(QTextStream& in, const QString& key, int column)
         const double theta = fields[column].toDouble(&ok);
         if (!ok) // a heading or a stray word is no angle
             continue;
-        refEnergies.append(energyOf(theta));
+        const double E = energyOf(theta);
+        if (!std::isfinite(theta) || !std::isfinite(E)) {
+            // An angle of 0, or one that is not a number, would put an infinite or
+            // undefined energy on an image.
+            qDebug().noquote() << QString("Ref file %1 line %2: angle %3 gives no energy; entry refused")
+                                      .arg(readingFile)
+                                      .arg(readingLine)
+                                      .arg(fields[column]);
+            continue;
+        }
+        refEnergies.append(E);
     }
 }

@@ -147,6 +147,7 @@ private slots:
         CalibCtrl c;
         c.show();
         c.loadStd(feo);
+        QVERIFY(c.std);
         const QString edge = c.EdgeEeV->text();
         QSignalSpy loaded(&c, &CalibCtrl::newStdFileLoaded);
         QTest::mouseClick(c.StdBGVictreen, Qt::LeftButton);
@@ -161,8 +162,9 @@ private slots:
         QCOMPARE(c.EdgeEeV->text(), edge);
     }
 
-    // After a file that does not read, or a cleared picker, the window holds no standard
-    // and a calibration cannot be asked for against the one before.
+    // After a file that does not read, or a cleared picker, the window holds no standard,
+    // so the calibration, which Exec Calib. always asks for, refuses to run against the
+    // one before.
     void noStaleStandard_data()
     {
         QTest::addColumn<QString>("how");
@@ -178,10 +180,9 @@ private slots:
         c.show();
         QSignalSpy calib(&c, &CalibCtrl::execCalibration);
         QTest::mouseClick(c.ExecCalib, Qt::LeftButton);
-        QCOMPARE(calib.count(), 0);
-        c.loadStd(feo);
-        QTest::mouseClick(c.ExecCalib, Qt::LeftButton);
         QCOMPARE(calib.count(), 1);
+        c.loadStd(feo);
+        QVERIFY(c.std);
 
         QSignalSpy loaded(&c, &CalibCtrl::newStdFileLoaded);
         if (how == "clear") {
@@ -199,14 +200,12 @@ private slots:
         QVERIFY(!c.std);
         QVERIFY(!c.SelectStd->selected);
         QVERIFY(c.SelectStd->Selected->text().isEmpty());
-        QTest::mouseClick(c.ExecCalib, Qt::LeftButton);
-        QCOMPARE(calib.count(), 1);
         QTest::mouseClick(c.StdBGVictreen, Qt::LeftButton); // nothing to re-normalise
+        QVERIFY(!c.std);
 
         c.loadStd(feo);
         QCOMPARE(loaded.count(), 1);
-        QTest::mouseClick(c.ExecCalib, Qt::LeftButton);
-        QCOMPARE(calib.count(), 2);
+        QVERIFY(c.std);
     }
 
     void clearMapButton()

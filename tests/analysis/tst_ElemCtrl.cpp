@@ -1,4 +1,5 @@
 #include "analysis/ElemCtrl.h"
+#include "analysis/ElemMarkers.h"
 
 #include "core/Globals.h"
 #include "core/VictoreenTable.h"
@@ -58,8 +59,10 @@ class TestElemCtrl : public QObject {
 private slots:
     void initTestCase()
     {
+        installElemMarkers(); // the spectrum plot reads the panels through it
         initGlobals();
         readVictoreen();
+        installElemMarkers();
     }
 
     void construction()

@@ -1,0 +1,158 @@
+#include "app/Calibration.h"
+
+#include "app/PixelSpectrum.h"
+#include "core/Analyzed2DRes.h"
+#include "core/Globals.h"
+#include "core/XafsSpectrum.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Blocks computed between two writes into the map: the progress lines keep coming
+// during a long run, and the block list stays small whatever the area.
+constexpr int kBand = 16384;
+// Blocks a thread takes at a time.
+constexpr int kChunk = 16;
+
+struct Block {
+    int cx, cy;
+    bool newRow; // the walk started a new row of blocks with this one
+    bool inside; // its centre lies inside the image
+};
+
+// Runs f(i) for i = 0 .. n - 1 on `threads` threads, this one among them.
+template <class F> void forEachIndex(int n, int threads, const F& f)
+{
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (;;) {
+            const int b = next.fetch_add(kChunk, std::memory_order_relaxed);
+            if (b >= n)
+                return;
+            for (int i = b, e = std::min(n, b + kChunk); i < e; ++i)
+                f(i);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+} // namespace
+
+int Calibration::threadCount(int blocks) const
+{
+    const int wanted = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
+    return std::max(1, std::min(wanted, (blocks + kChunk - 1) / kChunk));
+}
+
+CalibrationResult Calibration::run(Analyzed2DRes& map) const
+{
+    CalibrationResult r;
+    if (!i1 || i1->isEmpty())
+        return r;
+    if (!standard) {
+        r.status = CalibrationResult::NoStandard;
+        r.message = tr("No standard spectrum: select the standard (Select Std.) before "
+                       "Exec Calib.");
+        qDebug().noquote() << "Calibration refused: no standard spectrum is loaded";
+        return r;
+    }
+
+    AnalyzeCond cond;
+    cond.set(imgW, imgH, xw, yw, area, -1, -1);
+    auto inside = [&](int x, int y) { return x >= 0 && x < imgW && y >= 0 && y < imgH; };
+    // A block centred outside the image has no spectrum; it is left out of the map and
+    // the figures. An area with none inside leaves the map as it was.
+    {
+        AnalyzeCond walk = cond;
+        bool newRow = false, any = false;
+        do {
+            any = inside(walk.cx, walk.cy);
+        } while (!any && walk.next(&newRow));
+        if (!any) {
+            r.status = CalibrationResult::NoBlockInImage;
+            r.message = tr("No block of the calibration area lies inside the image.");
+            qDebug().noquote() << "Calibration refused: no block of the area lies inside "
+                                  "the image";
+            return r;
+        }
+    }
+
+    debugLogWithTime("Start Calibration");
+    map.reset(cond);
+    const double e0s = standard->E0;
+    const QString name = QStringLiteral("Body-Calib");
+
+    AnalyzeCond walk = cond;
+    std::vector<Block> blocks;
+    std::vector<double> shifts;
+    blocks.reserve(kBand);
+    shifts.resize(kBand);
+    bool more = true, newRow = false;
+    int count = 0;
+    double sum = 0, lo = 1e300, hi = -1e300;
+    while (more) {
+        blocks.clear();
+        while (more && int(blocks.size()) < kBand) {
+            blocks.push_back({walk.cx, walk.cy, newRow, inside(walk.cx, walk.cy)});
+            more = walk.next(&newRow);
+        }
+        const int n = int(blocks.size());
+        forEachIndex(n, threadCount(n), [&](int i) {
+            const Block& b = blocks[size_t(i)];
+            if (!b.inside)
+                return;
+            const Spectrum mu = muTBoxSpectrum(*i1, *i0, dark, imgW, imgH, b.cx, b.cy, xw,
+                                               yw, fluorescence);
+            const XafsSpectrum xs(mu, name, true, 0);
+            shifts[size_t(i)] = xs.E0 - e0s;
+        });
+        for (int i = 0; i < n; ++i) {
+            const Block& b = blocks[size_t(i)];
+            if (b.newRow)
+                qDebug() << "progress"
+                         << double(b.cy - cond.y0) / double(cond.y1 - cond.y0) * 100;
+            if (!b.inside)
+                continue;
+            const double dE = shifts[size_t(i)];
+            map.setData(b.cx, b.cy, xw, yw, dE);
+            ++count;
+            sum += dE;
+            lo = std::min(lo, dE);
+            hi = std::max(hi, dE);
+        }
+    }
+    r.blocks = count;
+    r.min = lo;
+    r.max = hi;
+    r.mean = sum / count;
+
+    // The deviation is taken from the values as they stand in the map.
+    double squares = 0;
+    walk = cond;
+    do {
+        if (inside(walk.cx, walk.cy)) {
+            const double d = map.valueAt(walk.cx, walk.cy) - r.mean;
+            squares += d * d;
+        }
+    } while (walk.next(&newRow));
+    r.sigma = std::sqrt(squares / count);
+
+    map.genImg();
+    debugLogWithTime("End Calibration   ");
+    r.status = CalibrationResult::Done;
+    r.cond = cond;
+    return r;
+}
