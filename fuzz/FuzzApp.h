@@ -5,6 +5,7 @@
 // both call LLVMFuzzerInitialize, defined here for the target that includes this),
 // and kept until the process ends.
 
+#include "batch/CmdName.h"
 #include "core/Globals.h"
 #include "fuzz/FuzzInput.h"
 
@@ -19,6 +20,7 @@ inline void startApp()
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quiet);
+    installCmdNames();
     initGlobals();
     static QApplication* app = new QApplication(argc, argv);
     (void)app;
