@@ -1,9 +1,14 @@
+#include "analysis/ElemMarkers.h"
+
 #include "widgets/ElemMarkers.h"
 
 #include "analysis/ElemCtrl.h"
 #include "analysis/PanelText.h"
 
-QVector<ElemMarker> elemMarkersOf(const QVector<ElemCtrl*>& panels)
+namespace {
+
+// One marker per element panel, its edge energy and element name, in the panels' order.
+QVector<ElemMarker> panelMarkers(const QVector<ElemCtrl*>& panels)
 {
     QVector<ElemMarker> markers;
     markers.reserve(panels.size());
@@ -12,4 +17,11 @@ QVector<ElemMarker> elemMarkersOf(const QVector<ElemCtrl*>& panels)
             markers.append({panelNumber(e->Eng->text()), e->Name->text()});
     }
     return markers;
+}
+
+} // namespace
+
+void installElemMarkers()
+{
+    registerElemMarkersSource(panelMarkers);
 }

@@ -4,6 +4,9 @@
 #include "analysis/CalibCtrl.h"
 #include "app/BatchExecutor.h"
 #include "app/ImageStack.h"
+#include "app/SaveDataCfg.h"
+#include "app/Saving.h"
+#include "app/StartUp.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdLine.h"
@@ -14,6 +17,9 @@
 
 Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 {
+    // Records render through the colour bar and scripts need the name tables from the
+    // first window on, however the program or a test started.
+    installLibraryLinks();
     selectDarkDialog.setDirectory(dataRoot);
 
     readVictoreen();
@@ -84,6 +90,11 @@ Body::~Body()
     xafsView = nullptr;
     delete calibCtrl;
     calibCtrl = nullptr;
+    delete saveImgDialog;
+    delete saveDataDialog;
+    delete saveDataCfg;
+    saveImgDialog = saveDataDialog = nullptr;
+    saveDataCfg = nullptr;
     lcfMaps.clear();
 }
 
@@ -129,13 +140,9 @@ void Body::setupAnalyzer()
 
 void Body::setupAnalyzer2() {}
 
-void Body::setupSaveDialogs() {}
-
 void Body::setupSaveEachSpectrum() {}
 
 void Body::setupDeglitch() {}
-
-void Body::setupImgProc() {}
 
 void Body::setupFourier() {}
 

@@ -5,6 +5,7 @@
 // executor and the other windows read and set them directly.
 
 #include "analysis/EMPHeader.h"
+#include "analysis/ImgProc.h"
 #include "app/SelectImgDialog.h"
 #include "batch/CmdLine.h"
 #include "core/AnalyzeCond.h"
@@ -36,6 +37,7 @@ class QFileDialog;
 class QPainter;
 class QTextStream;
 class SaveDataCfg;
+class Saving;
 
 class Body : public QMainWindow, public Ui::Body {
     Q_OBJECT
@@ -83,6 +85,7 @@ public:
     QThread* batchThread = nullptr;
     BatchDispatcher* batchDispatcher = nullptr;
     BatchCtrl* batchCtrl = nullptr;
+    ImgProc imgProc; // the image-processor window, parentless
     FFT fft;
 
 signals:
@@ -109,6 +112,11 @@ public slots:
     void loadedI0(TiffData* data, int fNo);
     void seekImage(int imgNo);
 
+    // The image processor's requests (app/BodyImgProc.cpp).
+    void giveProcData();
+    void setImgShift(int dx, int dy);
+    void clearAllShifts();
+
     // Colour bar and result maps over the image.
     void cBarUpdating();
     void cBarUpdated();
@@ -134,6 +142,17 @@ public slots:
     void loadMap(QString fname, Analyzed2DRes& map, EMPHeader& empH);
     EMPHeader loadMapHeader(QTextStream& in);
 
+    // Saving images, maps and data (app/BodySaving.cpp; the work is app/Saving's).
+    // Every save acts on the Analyzer's selected result map and the view as they are.
+    void saveImage(QString fname);
+    void saveImageWNum(QString fname, QString num);
+    void saveAllImages(QString fname);
+    void showSaveDataDialog();
+    void saveData(QString fname);
+    void saveDataAsTiff(QString fname, int ext);
+    void saveDataAsText(QString fname, int ext);
+    void saveFlatDark();
+
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).
     void execCmdSlot(CmdLine cmd, bool inRem);
@@ -152,6 +171,12 @@ public:
     // The batch cursor: the view's mouse goes to data position (x, y), and the spectrum
     // shown is that of pixel (x, y) itself.
     void movePosition(int x, int y);
+    // Index of the first LCF reference row whose Show radio is checked, else 0: the
+    // number in the names of the data files.
+    int shownRefIndex() const;
+    // Writes the files of the save slots and reports what it could not write
+    // (failed(), shown in the status bar); made by the save setup step.
+    std::unique_ptr<Saving> saving;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

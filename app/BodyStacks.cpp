@@ -216,6 +216,7 @@ void Body::forgetShownImage()
 void Body::clearI1Files()
 {
     forgetShownImage();
+    imgProc.newRawImage(nullptr);
     i1Stack->clear();
 }
 
@@ -257,6 +258,7 @@ void Body::showData(int no)
     TiffData* d = stack[no];
     dispA->setImage(d);
     dispA->update();
+    imgProc.newRawImage(d);
     ImgNo->setToolTip(d->fileName);
 }
 

@@ -1,6 +1,7 @@
 #include "app/EOFSetup.h"
 
 #include "core/Globals.h"
+#include "core/Monochromator.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -12,9 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double hcKeVA = 12398.424360387684; // h*c in eV * angstrom
-constexpr double piApprox = 3.1415926535;
 
 QString numText(double v)
 {
@@ -31,7 +29,7 @@ const char* const presetPatterns[] = {
 
 EOFSetup::EOFSetup(QWidget* parent) : QFrame(parent)
 {
-    units.d = 3.13553;
+    units.d = kDefaultSpacingAngstrom;
     setupUi(this);
 
     auto* sources = new QButtonGroup(this);
@@ -70,15 +68,15 @@ EOFSetup::~EOFSetup() = default;
 
 double EOFSetup::angleOf(double E) const
 {
-    const double s = hcKeVA / (E * 2 * units.d);
+    const double s = kHcEVAngstrom / (E * 2 * units.d);
     if (std::fabs(s) > 1)
         return -1;
-    return std::asin(s) * 180 / piApprox;
+    return std::asin(s) * 180 / kPiRadPer180Deg;
 }
 
 double EOFSetup::energyOf(double theta) const
 {
-    return hcKeVA / (2 * units.d * std::sin(theta * piApprox / 180));
+    return kHcEVAngstrom / (2 * units.d * std::sin(theta * kPiRadPer180Deg / 180));
 }
 
 double EOFSetup::energyOfFile(const QString& fname, int i)

@@ -1,12 +1,22 @@
 #include "app/StartUp.h"
 
+#include "analysis/ElemMarkers.h"
 #include "app/Params.h"
 #include "batch/BatchCtrl.h"
+#include "batch/CmdName.h"
 #include "core/Globals.h"
+#include "widgets/ColorBarSeam.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTranslator>
+
+void installLibraryLinks()
+{
+    installColorBarHooks();
+    installCmdNames();
+    installElemMarkers();
+}
 
 QString configFileName(const Params& p)
 {

@@ -16,6 +16,12 @@ struct StartupOptions {
     bool execBatch = false;     // "-x"
 };
 
+// Registers the later libraries' functions with the earlier ones: the colour bar with
+// the records and maps, the batch name tables with the start-up defaults, the element
+// panels with the spectrum plot. Run before initGlobals and before any window exists;
+// running it again changes nothing.
+void installLibraryLinks();
+
 // "config.cfg" in the working directory, or the value of "-c", or of "-config", which wins.
 QString configFileName(const Params& p);
 // Reads the configuration file into p, then sets dataRoot, batchRoot and

@@ -12,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    installLibraryLinks();
     initGlobals();
     params.parseArgs(argc, argv);
     QApplication::setStyle("Fusion");

@@ -68,6 +68,11 @@ void setupCmdNames()
         cmdTable.append(CmdName{r.code, QString::fromLatin1(r.word)});
 }
 
+void installCmdNames()
+{
+    registerCmdNamesSetup(setupCmdNames);
+}
+
 int ctrlCmdCode(const CmdLine& c)
 {
     return codeOf(CtrlCmdNames, c.command, kCtrlCmdNotFound);

@@ -14,8 +14,9 @@ struct CmdName {
     QString name;
 };
 
-// Filled once by setupCmdNames() (core/Globals.h), which initGlobals() calls at start-up
-// before any other thread exists; read-only afterwards.
+// Filled once by setupCmdNames(), which initGlobals() (core/Globals.h) calls at start-up
+// before any other thread exists once installCmdNames() has registered it; read-only
+// afterwards.
 extern const QVector<CmdName>& CtrlCmdNames;
 extern const QVector<CmdName>& CmdNames;
 
@@ -155,6 +156,12 @@ enum class BatchCmd : int {
 #undef KV_BATCH_CMD_ENUMERATOR
     NotFound = kCmdNotFound
 };
+
+// Fills both tables; a second call adds nothing.
+void setupCmdNames();
+// Registers setupCmdNames with the program-wide start-up (initGlobals); if that has run
+// already, the tables are built at once.
+void installCmdNames();
 
 // Only the command word of the line takes part; an empty word matches no row.
 int ctrlCmdCode(const CmdLine& c);

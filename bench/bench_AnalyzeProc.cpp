@@ -4,6 +4,7 @@
 // the worker thread runs them.
 
 #include "analysis/AnalyzeProc.h"
+#include "core/Monochromator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,7 @@ const int kPoints = 400;
 // and damped oscillations above the edge.
 double edgeShape(double E, double e0, double whiteLine, double period)
 {
-    const double lambda = 12398.424360387684 / E;
+    const double lambda = kHcEVAngstrom / E;
     const double pre = 0.2 + 0.004 * lambda * lambda * lambda;
     const double step = 0.5 + std::atan((E - e0) / 3.0) / M_PI;
     const double white = whiteLine / (1.0 + std::pow((E - e0 - 8.0) / 5.0, 2));

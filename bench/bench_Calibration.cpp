@@ -6,6 +6,7 @@
 #include "app/Calibration.h"
 #include "app/PixelSpectrum.h"
 #include "core/Analyzed2DRes.h"
+#include "core/Monochromator.h"
 #include "core/TiffData.h"
 #include "core/XafsSpectrum.h"
 
@@ -22,7 +23,7 @@ constexpr int kI0Images = 10;
 // mu*t over a Cu K edge whose position moves by up to 3 eV across the image.
 double muAt(double e, double shift)
 {
-    const double l = 12398.424360387684 / e;
+    const double l = kHcEVAngstrom / e;
     const double edge = 8979 + shift;
     double mu = 0.3 + 0.01 * l * l * l + 0.4 * (0.5 + std::atan((e - edge) / 2.5) / M_PI);
     if (e > edge)

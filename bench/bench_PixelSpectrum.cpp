@@ -5,6 +5,7 @@
 // well under a frame (16 ms).
 
 #include "app/PixelSpectrum.h"
+#include "core/Monochromator.h"
 #include "core/TiffData.h"
 #include "core/XafsSpectrum.h"
 
@@ -20,7 +21,7 @@ constexpr int kI0Images = 10;
 // mu*t over a Cu K edge at 8979 eV.
 double muAt(double e)
 {
-    const double l = 12398.424360387684 / e;
+    const double l = kHcEVAngstrom / e;
     double mu = 0.3 + 0.01 * l * l * l + 0.4 * (0.5 + std::atan((e - 8979) / 2.5) / M_PI);
     if (e > 8979)
         mu += 0.03 * std::sin((e - 8979) / 15) * std::exp(-(e - 8979) / 200);

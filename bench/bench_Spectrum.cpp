@@ -1,6 +1,7 @@
 // Throughput of the spectrum core: normalising per-pixel-sized K-edge spectra with
 // either background model, and reading spectrum files.
 
+#include "core/Monochromator.h"
 #include "core/XafsSpectrum.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@ namespace {
 
 double muAt(double e)
 {
-    const double l = 12398.424360387684 / e;
+    const double l = kHcEVAngstrom / e;
     double mu = 0.15 + 0.02 * l * l * l + 0.5 + std::atan((e - 7112) / 3) / M_PI;
     if (e > 7112)
         mu += 0.08 * std::sin((e - 7112) / 18) * std::exp(-(e - 7112) / 250);
@@ -37,13 +38,13 @@ Spectrum kEdge400()
 // The same 400 energies as a "9809" transmission scan.
 QByteArray scan400()
 {
-    const double d = 3.13553;
+    const double d = kDefaultSpacingAngstrom;
     QByteArray f = "9809     KEK-PF   BL12C\nFe K\nMono :  SI(111)  D=  3.13553 A\n"
                    "    Angle(c)    Angle(o)     time/s          I0            I\n"
                    "      Offset       0.000      0.000         0.0          0.0\n";
     for (int i = 0; i < 400; ++i) {
         const double e = 6900 + 1200.0 * i / 399;
-        const double angle = std::asin(12398.424360387684 / (2 * d * e)) * 180 / 3.1415926535;
+        const double angle = std::asin(kHcEVAngstrom / (2 * d * e)) * 180 / kPiRadPer180Deg;
         f += QString::asprintf("  %9.5f  %9.5f      1.00  %12.1f  %12.1f\n", angle, angle,
                                150000.0, 150000.0 * std::exp(-muAt(e)))
                  .toLatin1();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -435,14 +436,16 @@ void Analyzed2DRes::copyFrom(const Analyzed2DRes* src)
     }
 }
 
-void Analyzed2DRes::saveAsText(const QFileInfo& file, bool, bool comma, bool xy)
+bool Analyzed2DRes::saveAsText(const QFileInfo& file, bool, bool comma, bool xy)
 {
     if (reportNoValues("saved as text"))
-        return;
-    QFile f(file.filePath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        return false;
+    // Written beside the target and renamed over it at the end, so that a write that
+    // fails leaves neither half a file nor a damaged earlier one.
+    QSaveFile f(file.filePath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open" << file.filePath();
-        return;
+        return false;
     }
     QTextStream out(&f);
     const QString sep = comma ? "," : " ";
@@ -466,6 +469,9 @@ void Analyzed2DRes::saveAsText(const QFileInfo& file, bool, bool comma, bool xy)
     if (!xy)
         out << "\n";
     out.flush();
-    if (out.status() != QTextStream::Ok || f.error() != QFileDevice::NoError)
+    if (out.status() != QTextStream::Ok || !f.commit()) {
         qDebug() << "Can't write" << file.filePath();
+        return false;
+    }
+    return true;
 }

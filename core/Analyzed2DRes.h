@@ -25,8 +25,9 @@ public:
     // Makes this map a deep copy of src (nothing for a null src or for itself).
     void copyFrom(const Analyzed2DRes* src);
     // One value per block, as rows of blocks or as "x,y,value" lines; asAnalyzed is
-    // not used: the text always holds one value per block.
-    void saveAsText(const QFileInfo& file, bool asAnalyzed, bool commaSeparated,
+    // not used: the text always holds one value per block. False, with the target
+    // left as it was, when the map holds no values or the file cannot be written whole.
+    bool saveAsText(const QFileInfo& file, bool asAnalyzed, bool commaSeparated,
                     bool xyValLines);
 
     // The value at (x, y); 0 outside the map or when it holds no values.

@@ -198,15 +198,29 @@ void initColorTables()
     }
 }
 
+namespace {
+
+CmdNamesSetup cmdNamesSetup = nullptr;
+bool globalsDone = false;
+
+} // namespace
+
+void registerCmdNamesSetup(CmdNamesSetup setup)
+{
+    cmdNamesSetup = setup;
+    if (globalsDone && cmdNamesSetup)
+        cmdNamesSetup();
+}
+
 void initGlobals()
 {
-    static bool done = false;
-    if (done)
+    if (globalsDone)
         return;
-    done = true;
+    globalsDone = true;
     batchRoot = defaultDataDirectory();
     dataRoot = defaultDataDirectory();
     showAnalyzer2Button = false;
     initColorTables();
-    setupCmdNames();
+    if (cmdNamesSetup)
+        cmdNamesSetup();
 }

@@ -53,7 +53,12 @@ QString headerValue(const QByteArray& header, const QString& key, char delimiter
 QString withThousandsSep(QString number);
 
 void initColorTables();
+// Also builds the batch command-name tables through the function that the batch
+// library registers (installCmdNames); without one there are no command names.
 void initGlobals();
 
-// Builds the batch command-name tables; lives with the batch language.
-void setupCmdNames();
+// The function that builds the batch name tables, registered by the batch library at
+// start-up before any other thread exists. Registered after initGlobals has run, it
+// runs at once, so the tables exist whichever comes first.
+using CmdNamesSetup = void (*)();
+void registerCmdNamesSetup(CmdNamesSetup setup);

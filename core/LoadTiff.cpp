@@ -1,6 +1,9 @@
 #include "core/LoadTiff.h"
 
+#include <QDebug>
+
 #include <algorithm>
+#include <exception>
 
 LoadTiff::LoadTiff(QObject* parent) : QObject(parent)
 {
@@ -14,7 +17,15 @@ void LoadTiff::loadTiffs(QStringList files, int skip, int cutFirst, int cutLast)
     const qint64 end = qint64(files.size()) - std::max(cutLast, 0);
     for (qint64 i = std::max(cutFirst, 0); i < end; i += step) {
         auto* data = new TiffData;
-        if (data->load(files[int(i)]))
+        bool ok = false;
+        // The readers report their own failures; anything they still throw must not
+        // end the thread (and with it the program): the file is reported and skipped.
+        try {
+            ok = data->load(files[int(i)]);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QString("Cannot read %1: %2").arg(files[int(i)], e.what());
+        }
+        if (ok)
             emit loaded(data, int(i));
         else
             delete data;

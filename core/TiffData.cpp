@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 TiffData::~TiffData()
@@ -268,6 +269,35 @@ void deleteTiffDataList(QVector<TiffData*>& list)
 
 // ---- Readers ---------------------------------------------------------------------
 
+namespace {
+
+// The most one byte of a strip can decode to, for the compressions whose limit is
+// known; 0 for the others. A header that claims more pixels than the whole file could
+// decode to is refused before any row is allocated.
+qint64 decodedPerByte(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64; // a run of 128 bytes is written in two
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: return 1032; // deflate's limit: 258 bytes in 2 bits
+    // Each code takes at least 9 bits and stands for one string of the decoder's table,
+    // which holds at most 5119 entries, each a byte longer than the one it extends.
+    case COMPRESSION_LZW: return 5119 * 8 / 9 + 1;
+    default: return 0;
+    }
+}
+
+// What a row costs besides its pixels: its pointer in the record's list and the
+// allocator's bookkeeping. Millions of rows of a pixel or two cost far more than their
+// pixels, so the memory a TIFF may claim counts them: at most that of the largest image
+// read, 16384 rows of 16384 pixels.
+constexpr qint64 rowOverhead = 32;
+constexpr qint64 maxTiffBytes = qint64(16384) * (16384 * 2 + rowOverhead);
+
+} // namespace
+
+
 bool TiffData::load(const QString& name)
 {
     QFile f(name);
@@ -327,33 +357,45 @@ bool TiffData::loadTiff(const QString& name)
         return refuse(QString("%1-bit samples are not supported").arg(bits));
     if (sampleFormat != SAMPLEFORMAT_UINT)
         return refuse("only unsigned integer samples are supported");
+    const QString tooMany = QString("%1 x %2 pixels are more than this program reads").arg(w).arg(h);
     if (qint64(w) * h > maxPixels)
-        return refuse(QString("%1 x %2 pixels are more than this program reads").arg(w).arg(h));
+        return refuse(tooMany);
     const qint64 lineSize = qint64(TIFFScanlineSize64(tif));
     if (h > 0 && (w < 1 || lineSize < 2 * qint64(w)))
         return refuse(QString("a row of %1 bytes cannot hold %2 pixels").arg(lineSize).arg(w));
-    if (compression == COMPRESSION_NONE && h > 0 && QFile(name).size() < lineSize * h)
+    // A compressed file decodes to a bounded multiple of its size; a header that claims
+    // more is not believed, however few bytes its strips hold.
+    const qint64 perByte = decodedPerByte(compression);
+    if (perByte > 0 && lineSize * h > QFile(name).size() * perByte)
         return refuse(QString("the file is too short for %1 x %2 pixels").arg(w).arg(h));
+    if (qint64(h) * (lineSize + rowOverhead) > maxTiffBytes)
+        return refuse(tooMany);
 
     width = int(w);
     height = int(h);
     scanlineSize = int(lineSize);
     pixelType = TiffU16;
-    rows.reserve(height);
-    for (int r = 0; r < height; ++r) {
-        auto* buf = static_cast<quint16*>(_TIFFmalloc(lineSize));
-        if (!buf)
-            return refuse(QString("no memory for row %1").arg(r));
-        std::memset(buf, 0, size_t(lineSize));
-        rows.append(buf);
-        if (TIFFReadScanline(tif, buf, uint32_t(r), 0) < 0)
-            return refuse(QString("row %1 could not be read").arg(r));
-        if (width > 0) {
-            quint16 lo, hi;
-            rowRange(buf, width, lo, hi);
-            widenRange(lo);
-            widenRange(hi);
+    // Rows are allocated one at a time as they decode, never all at once from the
+    // header: a file whose data ends early fails at its first missing row.
+    try {
+        for (int r = 0; r < height; ++r) {
+            rows.append(nullptr); // the list grows first, so no row is ever left unowned
+            auto* buf = static_cast<quint16*>(_TIFFmalloc(lineSize));
+            if (!buf)
+                return refuse(QString("not enough memory for %1 x %2 pixels").arg(w).arg(h));
+            std::memset(buf, 0, size_t(lineSize));
+            rows.last() = buf;
+            if (TIFFReadScanline(tif, buf, uint32_t(r), 0) < 0)
+                return refuse(QString("row %1 could not be read").arg(r));
+            if (width > 0) {
+                quint16 lo, hi;
+                rowRange(buf, width, lo, hi);
+                widenRange(lo);
+                widenRange(hi);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        return refuse(QString("not enough memory for %1 x %2 pixels").arg(w).arg(h));
     }
     TIFFClose(tif);
     return true;
@@ -429,29 +471,36 @@ bool TiffData::loadImg(const QString& name)
         return shortFile();
 
     pixelType = wide ? U32 : U16;
-    rows.reserve(height);
-    for (int r = 0; r < height; ++r) {
-        if (wide) {
-            auto* row = new quint32[width];
-            rows.append(row);
-            if (f.read(reinterpret_cast<char*>(row), rowBytes) != rowBytes)
-                return shortFile();
-            qFromLittleEndian<quint32>(row, width, row);
-            quint32 lo, hi;
-            rowRange(row, width, lo, hi);
-            widenRange(lo);
-            widenRange(hi);
-        } else {
-            auto* row = new quint16[width];
-            rows.append(row);
-            if (f.read(reinterpret_cast<char*>(row), rowBytes) != rowBytes)
-                return shortFile();
-            qFromLittleEndian<quint16>(row, width, row);
-            quint16 lo, hi;
-            rowRange(row, width, lo, hi);
-            widenRange(lo);
-            widenRange(hi);
+    try {
+        rows.reserve(height);
+        for (int r = 0; r < height; ++r) {
+            rows.append(nullptr); // the list grows first, so no row is ever left unowned
+            if (wide) {
+                auto* row = new quint32[width];
+                rows.last() = row;
+                if (f.read(reinterpret_cast<char*>(row), rowBytes) != rowBytes)
+                    return shortFile();
+                qFromLittleEndian<quint32>(row, width, row);
+                quint32 lo, hi;
+                rowRange(row, width, lo, hi);
+                widenRange(lo);
+                widenRange(hi);
+            } else {
+                auto* row = new quint16[width];
+                rows.last() = row;
+                if (f.read(reinterpret_cast<char*>(row), rowBytes) != rowBytes)
+                    return shortFile();
+                qFromLittleEndian<quint16>(row, width, row);
+                quint16 lo, hi;
+                rowRange(row, width, lo, hi);
+                widenRange(lo);
+                widenRange(hi);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        freeRows();
+        pixelType = None;
+        return refuse(QString("not enough memory for %1 x %2 pixels").arg(width).arg(height));
     }
     f.close();
     return true;
@@ -544,20 +593,29 @@ bool TiffData::loadCTImg(const QString& name)
     for (int i = 0; i < n; ++i)
         in.readLine();
     pixelType = Float;
-    rows.reserve(height);
     QString a, b, c;
-    for (int r = 0; r < height; ++r) {
-        auto* row = new float[width];
-        rows.append(row);
-        for (int x = 0; x < width; ++x) {
-            // Past the end of the file every line is empty and its pixel 0.
-            items3(in.readLine(), a, b, c);
-            double v = c.toDouble() * 500.0;
-            if (v < 0)
-                v = 0;
-            row[x] = float(v);
-            widenRange(row[x]);
+    try {
+        rows.reserve(height);
+        for (int r = 0; r < height; ++r) {
+            rows.append(nullptr); // the list grows first, so no row is ever left unowned
+            auto* row = new float[width];
+            rows.last() = row;
+            for (int x = 0; x < width; ++x) {
+                // Past the end of the file every line is empty and its pixel 0.
+                items3(in.readLine(), a, b, c);
+                double v = c.toDouble() * 500.0;
+                if (v < 0)
+                    v = 0;
+                row[x] = float(v);
+                widenRange(row[x]);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        freeRows();
+        pixelType = None;
+        qDebug().noquote() << QString("Cannot read text image %1: not enough memory for %2 x %3 pixels")
+                                  .arg(name).arg(width).arg(height);
+        return false;
     }
     f.close();
     return true;

@@ -23,7 +23,7 @@ void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
     lambda.resize(n);
     lambda3.resize(n);
     for (int i = 0; i < n; ++i) {
-        const double l = kHcAngstromEV / E[i];
+        const double l = kHcEVAngstrom / E[i];
         lambda[i] = l;
         lambda3[i] = l * l * l;
     }

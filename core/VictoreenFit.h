@@ -3,19 +3,18 @@
 // of the Victoreen form a + c3*l^3 + c4*l^4 in the X-ray wavelength l, or of a
 // straight line a + b*E in the energy, over an energy window of the spectrum.
 
+#include "core/Monochromator.h"
 #include "core/Spectrum.h"
 
 #include <vector>
 
-// h*c in eV*Angstrom: an X-ray of E eV has the wavelength kHcAngstromEV / E Angstrom.
-constexpr double kHcAngstromEV = 12398.424360387684;
 
 // The energies of a spectrum's points (its shift applied) and their wavelength powers.
 // One normalisation runs several fits and edge searches on the same points; with a grid
 // each wavelength is computed once and every fit reads it from here.
 struct EnergyGrid {
     std::vector<double> E;       // x_i minus the shift in force
-    std::vector<double> lambda;  // kHcAngstromEV / E_i (only when built with wavelengths)
+    std::vector<double> lambda;  // kHcEVAngstrom / E_i (only when built with wavelengths)
     std::vector<double> lambda3; // lambda_i cubed
     bool hasWavelengths = false;
     bool ascending = true; // every energy at or above the one before (no NaN)
@@ -61,7 +60,7 @@ public:
     {
         if (!victoreen)
             return a + b * E;
-        const double l = kHcAngstromEV / E;
+        const double l = kHcEVAngstrom / E;
         return a + (c4 * l + c3) * (l * l * l);
     }
     // model(grid.E[i]) to the last bit, without recomputing the wavelength.

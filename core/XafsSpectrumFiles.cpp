@@ -2,6 +2,8 @@
 
 #include "core/XafsSpectrum.h"
 
+#include "core/Monochromator.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
@@ -10,9 +12,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kDefaultSpacing = 3.13553; // Si(111), Angstrom
-constexpr double kPi = 3.1415926535;
 
 struct Field {
     const char* begin;
@@ -165,7 +164,7 @@ bool XafsSpectrum::readText(const QByteArray& data)
 bool XafsSpectrum::read9809(const QByteArray& data)
 {
     std::vector<SpectrumPoint> pts;
-    double d = kDefaultSpacing;
+    double d = kDefaultSpacingAngstrom;
     bool header = true;
     LineFields line(data);
     while (line.next()) {
@@ -189,7 +188,7 @@ bool XafsSpectrum::read9809(const QByteArray& data)
         double angle, i0, i1;
         if (!toNumber(f[1], angle) || !toNumber(f[3], i0) || !toNumber(f[4], i1))
             continue;
-        const double e = kHcAngstromEV / (2 * d * std::sin(angle * kPi / 180));
+        const double e = kHcEVAngstrom / (2 * d * std::sin(angle * kPiRadPer180Deg / 180));
         if (!usableEnergy(e))
             continue;
         pts.push_back({e, i0 * i1 > 0 ? std::log(i0 / i1) : 1.0});

@@ -9,6 +9,7 @@
 // off linearly with energy and is recorded at fewer energies than I1: the program
 // interpolates it to the energy of each I1 image.
 
+#include "core/Monochromator.h"
 #include "core/TiffWriter.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ constexpr double kEdge = 8979.0;
 // structure above the edge.
 double muCu(double e)
 {
-    const double l = 12398.424360387684 / e;
+    const double l = kHcEVAngstrom / e;
     double mu = 0.02 * l * l * l + 0.5 + std::atan((e - kEdge) / 1.5) / M_PI;
     if (e > kEdge + 5)
         mu += 0.06 * std::sin((e - kEdge) / 9.0) * std::exp(-(e - kEdge) / 150.0);

@@ -1,23 +1,28 @@
-#include "core/ColorBarSeam.h"
+#include "widgets/ColorBarSeam.h"
 
-#include "core/Globals.h"
+#include "core/ColorBarSeam.h"
 #include "widgets/ColorBar.h"
 
-unsigned char* colorBarPutPixel(ColorBar* bar, double t, unsigned char* dst)
+namespace {
+
+unsigned char* putPixel(ColorBar* bar, double t, unsigned char* dst)
 {
-    if (!bar) {
-        // Data rendered before any window exists goes through the grey ramp.
-        *dst = *greyLutOfFraction(t);
-        return dst + 1;
-    }
     return bar->putPixel(t, dst);
 }
 
-void colorBarShowRange(ColorBar* bar, double lo, double hi)
+void showRange(ColorBar* bar, double lo, double hi)
 {
-    if (!bar)
-        return;
     bar->rmin = lo;
     bar->rmax = hi;
     bar->paintCBar();
+}
+
+} // namespace
+
+void installColorBarHooks()
+{
+    ColorBarHooks h;
+    h.putPixel = putPixel;
+    h.showRange = showRange;
+    registerColorBarHooks(h);
 }

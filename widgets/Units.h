@@ -1,6 +1,8 @@
 #pragma once
 // The monochromator crystal spacing that the energy setup converts angles with.
 
+#include "core/Monochromator.h"
+
 #include <QObject>
 
 class Units : public QObject {
@@ -8,7 +10,7 @@ class Units : public QObject {
 public:
     using QObject::QObject;
 
-    double d = 3.13553; // lattice spacing in angstrom of the program's default crystal
+    double d = kDefaultSpacingAngstrom; // lattice spacing in angstrom of the crystal
 
 public slots:
     void setD(double D);

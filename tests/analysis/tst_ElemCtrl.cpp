@@ -1,4 +1,5 @@
 #include "analysis/ElemCtrl.h"
+#include "analysis/ElemMarkers.h"
 
 #include "core/Globals.h"
 #include "core/VictoreenTable.h"
@@ -60,6 +61,7 @@ private slots:
     {
         initGlobals();
         readVictoreen();
+        installElemMarkers();
     }
 
     void construction()

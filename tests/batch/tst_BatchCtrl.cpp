@@ -60,7 +60,11 @@ class TestBatchCtrl : public QObject {
     }
 
 private slots:
-    void initTestCase() { initGlobals(); }
+    void initTestCase()
+    {
+        installCmdNames();
+        initGlobals();
+    }
 
     void form()
     {

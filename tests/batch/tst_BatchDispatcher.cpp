@@ -1,4 +1,5 @@
 #include "batch/BatchDispatcher.h"
+#include "batch/CmdName.h"
 #include "core/Globals.h"
 
 #include <QThread>
@@ -101,7 +102,11 @@ signals:
     void stop();
 
 private slots:
-    void initTestCase() { initGlobals(); }
+    void initTestCase()
+    {
+        installCmdNames();
+        initGlobals();
+    }
 
     void init()
     {

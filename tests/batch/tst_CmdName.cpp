@@ -9,8 +9,12 @@ class TestCmdName : public QObject {
 private slots:
     void initTestCase()
     {
-        // The program builds the tables through its start-up defaults.
+        // Without the batch library's registration the start-up defaults build no
+        // names; registered afterwards, the tables are built at once.
         initGlobals();
+        QVERIFY(CtrlCmdNames.isEmpty() && CmdNames.isEmpty());
+        installCmdNames();
+        QCOMPARE(CmdNames.size(), kCmdNotFound);
     }
 
     void tablesAreBuiltOnce()

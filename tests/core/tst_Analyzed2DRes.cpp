@@ -4,6 +4,7 @@
 #include "core/TiffData.h"
 #include "core/TiffWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -237,7 +238,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("m.txt");
         QTest::ignoreMessage(QtDebugMsg, "Map Empty holds no values: not saved as text");
-        m.saveAsText(QFileInfo(path), false, true, false);
+        QVERIFY(!m.saveAsText(QFileInfo(path), false, true, false));
         QVERIFY(!QFile::exists(path));
         m.setData(0, 0, 0, 0, 5.0);
         QCOMPARE(m.dataMax, -1e300);
@@ -498,11 +499,14 @@ private slots:
         m.reset(areaOf(3, 3, 1));
         fillBlocks(m, {-0.5});
         QTemporaryDir dir;
-        m.saveAsText(QFileInfo(dir.filePath("one.txt")), false, true, false);
+        QVERIFY(m.saveAsText(QFileInfo(dir.filePath("one.txt")), false, true, false));
         QCOMPARE(readAll(dir.filePath("one.txt")), QString("-0.5\n"));
         const QString bad = dir.filePath("no/such/dir.txt");
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("Can't open \"%1\"").arg(bad)));
-        m.saveAsText(QFileInfo(bad), false, true, false);
+        QVERIFY(!m.saveAsText(QFileInfo(bad), false, true, false));
+        QVERIFY(!QFileInfo::exists(dir.filePath("no")));
+        // Nothing but the finished file is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"one.txt"}));
     }
 };
 

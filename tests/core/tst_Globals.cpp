@@ -28,6 +28,20 @@ private slots:
         QCOMPARE(colorPalette.size(), 9);
     }
 
+    // The batch name tables are built by the function that the batch library
+    // registers: at initGlobals, or at once when registered after it ran; once.
+    void cmdNamesSetupRunsOnce()
+    {
+        static int runs = 0;
+        registerCmdNamesSetup([] { ++runs; });
+        QCOMPARE(runs, 1); // initGlobals ran before
+        initGlobals();
+        QCOMPARE(runs, 1);
+        registerCmdNamesSetup(nullptr);
+        initGlobals();
+        QCOMPARE(runs, 1);
+    }
+
     void lutFractions_data()
     {
         QTest::addColumn<double>("f");

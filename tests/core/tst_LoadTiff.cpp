@@ -1,5 +1,6 @@
 #include "core/LoadTiff.h"
 #include "core/TiffWriter.h"
+#include "tests/core/OneStripTiff.h"
 
 #include <QEventLoop>
 #include <QSemaphore>
@@ -113,6 +114,29 @@ private slots:
             QCOMPARE(t, &lt.thread);
         for (QThread* t : takenOn)
             QCOMPARE(t, gui);
+    }
+
+    void compressedClaimIsSkipped()
+    {
+        // A few bytes of deflate data that claim 1 x 268435456 pixels: the file is
+        // reported and skipped, and the request goes on with the next one.
+        const QString bomb = dir.filePath("claims.tif");
+        QVERIFY(writeOneStripTiff(bomb, 1, 268435456, COMPRESSION_ADOBE_DEFLATE));
+        LoaderThread lt;
+        QVector<int> got;
+        connect(lt.loader, &LoadTiff::loaded, this, [&](TiffData* d, int fNo) {
+            got << fNo;
+            delete d;
+        });
+        QEventLoop loop;
+        connect(lt.loader, &LoadTiff::finishLoadFiles, &loop, &QEventLoop::quit);
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable("Cannot read TIFF " + bomb + ": the file is too short for 1 x 268435456 pixels"));
+        QMetaObject::invokeMethod(lt.loader, "loadTiffs", Qt::QueuedConnection,
+                                  Q_ARG(QStringList, QStringList({names[0], bomb, names[2]})),
+                                  Q_ARG(int, 1), Q_ARG(int, 0), Q_ARG(int, 0));
+        loop.exec();
+        QCOMPARE(got, QVector<int>({0, 2}));
     }
 
     void busyMeanwhile()

@@ -1,6 +1,7 @@
 #include "core/ColorBarSeam.h"
 #include "core/Globals.h"
 #include "core/TiffData.h"
+#include "tests/core/OneStripTiff.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -489,6 +490,68 @@ private slots:
         TiffData d;
         QVERIFY(!d.loadTiff(path));
         QVERIFY(d.rows.isEmpty());
+    }
+
+    // A few bytes of compressed data cannot decode to what their header claims: such a
+    // file is refused before its rows are allocated, whatever its compression.
+    void compressedClaims_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<quint32>("w");
+        QTest::addColumn<quint32>("h");
+        QTest::addColumn<QString>("reason");
+        const QString tooShort = "the file is too short for %1 x %2 pixels";
+        const quint32 tall = 268435456;
+        QTest::newRow("deflate, one column") << int(COMPRESSION_ADOBE_DEFLATE) << 1u << tall << tooShort;
+        QTest::newRow("deflate, one row") << int(COMPRESSION_ADOBE_DEFLATE) << tall << 1u << tooShort;
+        QTest::newRow("deflate, 16384 square") << int(COMPRESSION_ADOBE_DEFLATE) << 16384u << 16384u << tooShort;
+        QTest::newRow("LZW, one column") << int(COMPRESSION_LZW) << 1u << tall << tooShort;
+        QTest::newRow("PackBits, one column") << int(COMPRESSION_PACKBITS) << 1u << tall << tooShort;
+        QTest::newRow("PackBits, 2048 square") << int(COMPRESSION_PACKBITS) << 2048u << 2048u << tooShort;
+        QTest::newRow("none, one column") << int(COMPRESSION_NONE) << 1u << tall << tooShort;
+        // Without a known limit of its compression, a file may still not claim millions
+        // of rows: each costs a list entry and an allocation of its own.
+        QTest::newRow("zstd, one column") << int(COMPRESSION_ZSTD) << 1u << tall
+                                          << "%1 x %2 pixels are more than this program reads";
+    }
+    void compressedClaims()
+    {
+        QFETCH(int, compression);
+        QFETCH(quint32, w);
+        QFETCH(quint32, h);
+        QFETCH(QString, reason);
+        if (!TIFFIsCODECConfigured(quint16(compression)))
+            QSKIP("this libtiff has no such codec");
+        const QString path = dir.filePath(QString("claim-%1.tif").arg(QTest::currentDataTag()));
+        QVERIFY(writeOneStripTiff(path, w, h, compression));
+        QVERIFY(QFile(path).size() < 300);
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QString("Cannot read TIFF %1: ").arg(path) + reason.arg(w).arg(h)));
+        TiffData d;
+        QVERIFY(!d.load(path));
+        QVERIFY(d.rows.isEmpty());
+        QCOMPARE(d.pixelType, int(TiffData::None));
+    }
+
+    // An image of one value compresses about as far as its compression goes, and reads.
+    void compressedToTheLimit_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::newRow("deflate") << int(COMPRESSION_ADOBE_DEFLATE);
+        QTest::newRow("LZW") << int(COMPRESSION_LZW);
+        QTest::newRow("PackBits") << int(COMPRESSION_PACKBITS);
+    }
+    void compressedToTheLimit()
+    {
+        QFETCH(int, compression);
+        const QString path = dir.filePath(QString("flat-%1.tif").arg(QTest::currentDataTag()));
+        const int side = 1024;
+        QVERIFY(writeOneStripTiff(path, side, side, compression, QByteArray(2 * side * side, '\0')));
+        TiffData d;
+        QVERIFY(d.load(path));
+        QCOMPARE(d.rows.size(), side);
+        QCOMPARE(d.min, 0.0);
+        QCOMPARE(d.max, 0.0);
     }
 
     void imFiles_data()

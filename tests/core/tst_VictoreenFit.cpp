@@ -18,7 +18,7 @@ Spectrum victoreenData(int n, double a, double c3, double c4)
     Spectrum s;
     for (int i = 0; i < n; ++i) {
         const double e = 7000 + 100 * i;
-        const double l = kHcAngstromEV / e;
+        const double l = kHcEVAngstrom / e;
         s.addPoint(e, a + c3 * l * l * l + c4 * l * l * l * l);
     }
     return s;

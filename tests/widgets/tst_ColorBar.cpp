@@ -1,6 +1,7 @@
 #include "core/ColorBarSeam.h"
 #include "core/Globals.h"
 #include "widgets/ColorBar.h"
+#include "widgets/ColorBarSeam.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -50,7 +51,11 @@ int labelPixels(const ColorBar& bar, int fromRow, int toRow)
 class TestColorBar : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { initGlobals(); }
+    void initTestCase()
+    {
+        installColorBarHooks();
+        initGlobals();
+    }
 
     void startState()
     {

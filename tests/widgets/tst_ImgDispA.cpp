@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/TiffData.h"
 #include "widgets/ColorBar.h"
+#include "widgets/ColorBarSeam.h"
 #include "widgets/ImgDispA.h"
 
 #include <QApplication>
@@ -111,6 +112,7 @@ class TestImgDispA : public QObject {
 private slots:
     void initTestCase()
     {
+        installColorBarHooks();
         initGlobals();
         bar = std::make_unique<ColorBar>();
         bar->resize(20, 240);

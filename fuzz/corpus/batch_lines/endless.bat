@@ -1,0 +1,3 @@
+:for x $v 1 1000000 0
+:echo $v
+:next x
