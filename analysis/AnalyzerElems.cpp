@@ -6,7 +6,6 @@
 #include "analysis/ElemCtrl.h"
 #include "core/ElementTable.h"
 #include "core/Globals.h"
-#include "core/VictoreenTable.h"
 #include "widgets/XafsView.h"
 
 #include <QButtonGroup>
@@ -133,13 +132,7 @@ void Analyzer::newElems()
         if (item.z < 1)
             continue;
         auto* row = new ElemCtrl();
-        row->z = item.z;
-        row->edge = edgeIndexOf(item.edge);
-        const QString name = QString("%1-%2").arg(item.symbol, item.edge);
-        row->Name->setText(name);
-        row->nameMaps(name);
-        row->No->setText(QString::number(item.z));
-        row->Eng->setText(QString::number(1000 * edgeEnergyOf(item.z, item.edge), 'g', 6));
+        row->setElement(item.z, item.symbol, item.edge);
         mainTargetGroup->addButton(row->MainTarget);
         elemsShowGroup->addButton(row->Show);
         elems.append(row);

@@ -1,9 +1,8 @@
 #include "analysis/ElemMarkers.h"
 
-#include "widgets/ElemMarkers.h"
-
 #include "analysis/ElemCtrl.h"
 #include "analysis/PanelText.h"
+#include "widgets/ElemMarkers.h"
 
 namespace {
 

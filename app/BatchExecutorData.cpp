@@ -119,8 +119,10 @@ BatchExecutor::Answer BatchExecutor::dataInput(BatchCmd c, const CmdLine& cmd)
     case BatchCmd::EngByRefI1: {
         EOFSetup* e = energySetup(BatchCmd::EngByRefI0);
         e->FromRefFile->setChecked(!a0.isEmpty());
-        e->RefFilePath->setText(a0);
-        if (!a0.isEmpty())
+        // The window shows a reference path only with the energies read from it.
+        if (a0.isEmpty())
+            e->clearRefFile();
+        else
             e->refFileSelected(a0);
         break;
     }

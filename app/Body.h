@@ -128,6 +128,17 @@ public slots:
     void showXafsSpectrum();
     void onMouseMovedInDispA();
 
+    // Saving images, maps and data (app/BodySaving.cpp; the work is app/Saving's).
+    // Every save acts on the Analyzer's selected result map and the view as they are.
+    void saveImage(QString fname);
+    void saveImageWNum(QString fname, QString num);
+    void saveAllImages(QString fname);
+    void showSaveDataDialog();
+    void saveData(QString fname);
+    void saveDataAsTiff(QString fname, int ext);
+    void saveDataAsText(QString fname, int ext);
+    void saveFlatDark();
+
     // Energy-shift calibration and its map files (BodyCalib.cpp).
     void newStdFile();
     void execCalibration();
@@ -141,17 +152,6 @@ public slots:
     // returns its header; empH.valid tells whether the map was taken.
     void loadMap(QString fname, Analyzed2DRes& map, EMPHeader& empH);
     EMPHeader loadMapHeader(QTextStream& in);
-
-    // Saving images, maps and data (app/BodySaving.cpp; the work is app/Saving's).
-    // Every save acts on the Analyzer's selected result map and the view as they are.
-    void saveImage(QString fname);
-    void saveImageWNum(QString fname, QString num);
-    void saveAllImages(QString fname);
-    void showSaveDataDialog();
-    void saveData(QString fname);
-    void saveDataAsTiff(QString fname, int ext);
-    void saveDataAsText(QString fname, int ext);
-    void saveFlatDark();
 
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).

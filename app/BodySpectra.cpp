@@ -7,6 +7,7 @@
 #include "app/Body.h"
 
 #include "analysis/CalibCtrl.h"
+#include "app/ImageStack.h"
 #include "app/PixelSpectrum.h"
 #include "core/Globals.h"
 
@@ -30,6 +31,14 @@ int toScreen(double v)
     return int(std::max(-1e9, std::min(v, 1e9)));
 }
 
+// The energy order kept with a stack; none before the stacks are set up, and the
+// spectrum builders then order the images themselves.
+const EnergyIndex& energyOrder(const std::unique_ptr<ImageStack>& stack)
+{
+    static const EnergyIndex none;
+    return stack ? stack->energyIndex : none;
+}
+
 } // namespace
 
 TiffData* Body::pickedImage(const QVector<TiffData*>& stack)
@@ -40,25 +49,27 @@ TiffData* Body::pickedImage(const QVector<TiffData*>& stack)
 
 Spectrum Body::muTSpectrumAt(int x, int y, int hw, int hh)
 {
-    return muTBoxSpectrum(i1Data, i0Data, darkData, imgW, imgH, x, y, hw, hh,
-                          FluoType->isChecked());
+    return muTBoxSpectrum(i1Data, energyOrder(i1Stack), i0Data, energyOrder(i0Stack), darkData,
+                          imgW, imgH, x, y, hw, hh, FluoType->isChecked());
 }
 
 Spectrum Body::rawI1SpectrumAt(int x, int y, int hw, int hh)
 {
-    return rawI1BoxSpectrum(i1Data, imgW, imgH, x, y, hw, hh);
+    return rawI1BoxSpectrum(i1Data, energyOrder(i1Stack), imgW, imgH, x, y, hw, hh);
 }
 
 Spectrum Body::horizontalProfile(int y, int rx, int ry, bool transmission)
 {
     const TiffData* img = pickedImage(transmission ? i1Data : i0Data);
-    return lineProfile(img, i0Data, true, y, imgW, imgH, rx, ry, transmission);
+    return lineProfile(img, i0Data, energyOrder(i0Stack), true, y, imgW, imgH, rx, ry,
+                       transmission);
 }
 
 Spectrum Body::verticalProfile(int x, int rx, int ry, bool transmission)
 {
     const TiffData* img = pickedImage(transmission ? i1Data : i0Data);
-    return lineProfile(img, i0Data, false, x, imgH, imgW, rx, ry, transmission);
+    return lineProfile(img, i0Data, energyOrder(i0Stack), false, x, imgH, imgW, rx, ry,
+                       transmission);
 }
 
 void Body::showXafsSpectrum(double x, double y)

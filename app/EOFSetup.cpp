@@ -195,32 +195,59 @@ double EOFSetup::energyFromRefFile(int i)
     return refEnergies[i];
 }
 
+void EOFSetup::clearRefFile()
+{
+    refEnergies.clear();
+    refEnergiesFile.clear();
+    RefFilePath->clear();
+}
+
+void EOFSetup::keepEarlierList(const QString& fname, const QString& why)
+{
+    // The caller may have written the new name already (the picker's setter and the
+    // batch command do): the path shown goes back to the list that stays in force.
+    RefFilePath->setText(refEnergiesFile);
+    if (refEnergiesFile.isEmpty())
+        qDebug().noquote() << QString("Ref file %1 not taken: %2; no reference energies are in force")
+                                  .arg(fname, why);
+    else
+        qDebug().noquote() << QString("Ref file %1 not taken: %2; the %3 energies of %4 stay in force")
+                                  .arg(fname, why)
+                                  .arg(refEnergies.size())
+                                  .arg(refEnergiesFile);
+}
+
 void EOFSetup::refFileSelected(QString fname)
 {
     QFile f(fname);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "Can't open ref file" << fname;
+        keepEarlierList(fname, f.errorString());
         return;
     }
-    const QString oldPath = RefFilePath->text();
     const QVector<double> oldEnergies = refEnergies;
-    RefFilePath->setText(fname);
     QTextStream in(&f);
+    readingFile = fname;
+    readingLine = 1;
     const QStringList first = in.readLine().simplified().split(' ');
     if (first.value(0) == "9809")
         readRef9809(in);
     else
         readRefEnergies(in, "", 0);
     const bool readFailed = in.status() != QTextStream::Ok || f.error() != QFileDevice::NoError;
+    const QString error = f.errorString();
     f.close();
+    readingFile.clear();
     if (readFailed || refEnergies.isEmpty()) {
         // A file that does not read as a list of angles must not replace a good list
         // by nothing (every file would silently get 8000 + its index).
-        qDebug() << "Can't read ref file" << fname << ": no energies in it; keeping"
-                 << oldEnergies.size() << "energies of" << oldPath;
         refEnergies = oldEnergies;
-        RefFilePath->setText(oldPath);
+        keepEarlierList(fname, readFailed ? QString("reading failed (%1)").arg(error)
+                                          : QString("it holds no energy entries"));
+        return;
     }
+    refEnergiesFile = fname;
+    RefFilePath->setText(fname);
 }
 
 void EOFSetup::readRef9809(QTextStream& in)
@@ -236,6 +263,7 @@ void EOFSetup::readRefEnergies(QTextStream& in, const QString& key, int column)
     bool reading = key.isEmpty();
     while (!in.atEnd()) {
         const QString line = in.readLine();
+        ++readingLine;
         const QString simple = line.simplified();
         if (!reading) {
             reading = simple.startsWith(key);
@@ -250,6 +278,16 @@ void EOFSetup::readRefEnergies(QTextStream& in, const QString& key, int column)
         const double theta = fields[column].toDouble(&ok);
         if (!ok) // a heading or a stray word is no angle
             continue;
-        refEnergies.append(energyOf(theta));
+        const double E = energyOf(theta);
+        if (!std::isfinite(theta) || !std::isfinite(E)) {
+            // An angle of 0, or one that is not a number, would put an infinite or
+            // undefined energy on an image.
+            qDebug().noquote() << QString("Ref file %1 line %2: angle %3 gives no energy; entry refused")
+                                      .arg(readingFile)
+                                      .arg(readingLine)
+                                      .arg(fields[column]);
+            continue;
+        }
+        refEnergies.append(E);
     }
 }

@@ -30,6 +30,8 @@ public:
     double angleOf(double E) const;
     // Energy (eV) of a monochromator angle in degrees.
     double energyOf(double theta) const;
+    // No reference list in force: the list and the path shown are emptied together.
+    void clearRefFile();
 
 public slots:
     void newStart();
@@ -46,6 +48,17 @@ private:
     double energyFromRefFile(int i);
     void readRefEnergies(QTextStream& in, const QString& key, int column);
     void readRef9809(QTextStream& in);
+    // The path shown goes back to the file of the list in force, with a debug line
+    // saying why the file fname was not taken.
+    void keepEarlierList(const QString& fname, const QString& why);
+
+    // The file the energies of refEnergies came from; RefFilePath shows it whenever a
+    // reference file has been chosen, so the path and the list always belong together.
+    QString refEnergiesFile;
+    // While a reference file is read: its name and the number of its last line read,
+    // for the messages about entries that are refused.
+    QString readingFile;
+    int readingLine = 0;
 
     // The number of steps of the index rule: the field when it holds a count above 0,
     // otherwise the last count that did (the field is put back to it).

@@ -34,6 +34,7 @@ ImageStack::Taken ImageStack::take(TiffData* d, int fNo)
     d->cbar = bar;
     d->energy = picker->addFile(d->fileName, fNo);
     images.append(d);
+    energyIndex.appendLast(images);
     if (loader && loader->busy && !picker->ShowLatest->isChecked())
         return Taken::Quietly;
     return Taken::InFull;
@@ -50,6 +51,7 @@ void ImageStack::clear()
 {
     picker->clearFiles();
     deleteTiffDataList(images);
+    energyIndex.clear();
     firstLive = sent;
 }
 

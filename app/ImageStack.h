@@ -5,6 +5,8 @@
 // and emptying the stack. The main window keeps the record list itself (i1Data,
 // i0Data), its loader and the views; this class works on them for either stack.
 
+#include "core/EnergyIndex.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +33,9 @@ public:
 
     QVector<TiffData*>& images;
     SelectDataFiles* const picker;
+    // The images in ascending energy, kept up to date as they are taken and cleared:
+    // spectra are built and I0 looked up through it, while images keeps the load order.
+    EnergyIndex energyIndex;
 
     // The request for files with the picker's Skip, CutFirst and CutLast (text that is
     // no number counts as 0; skip at least 1, cuts at least 0). Counts it as sent.

@@ -1,9 +1,24 @@
 #include "app/PixelSpectrum.h"
 
+#include "core/EnergyIndex.h"
 #include "core/TiffData.h"
 
 #include <cmath>
 #include <cstdlib>
+
+namespace {
+
+// The index kept with the stack when it fits it, else one built into local.
+const EnergyIndex& fitting(const QVector<TiffData*>& stack, const EnergyIndex& kept,
+                           EnergyIndex& local)
+{
+    if (kept.fits(stack))
+        return kept;
+    local.rebuild(stack);
+    return local;
+}
+
+} // namespace
 
 double boxPixelCount(int hw, int hh)
 {
@@ -13,20 +28,27 @@ double boxPixelCount(int hw, int hh)
     return w * h;
 }
 
-Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, QVector<TiffData*>& i0,
+Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
+                        const QVector<TiffData*>& i0, const EnergyIndex& i0Order,
                         const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
                         int hh, bool fluorescence)
 {
     Spectrum s;
     if (x < 0 || x >= imgW || y < 0 || y >= imgH || i1.isEmpty())
         return s;
+    EnergyIndex local1, local0;
+    const EnergyIndex& order = fitting(i1, i1Order, local1);
+    const EnergyIndex& i0Index = fitting(i0, i0Order, local0);
     const double d = dark ? dark->sumAround(x, y, hw, hh) : 0.0;
     const double n = boxPixelCount(hw, hh);
     s.points.reserve(size_t(i1.size()));
-    for (const TiffData* img : i1) {
+    // In ascending energy: a stack taken downwards must not give a spectrum that runs
+    // backwards, which the edge search and the background fits cannot read.
+    for (int p : order.order()) {
+        const TiffData* img = i1[p];
         const double E = img->energy;
         const double a = img->sumAround(x, y, hw, hh) - d;
-        const double b = sumAtEnergy(i0, E, x, y, hw, hh) - d;
+        const double b = sumAtEnergy(i0, i0Index, E, x, y, hw, hh) - d;
         double v;
         if (fluorescence)
             v = b > 0 ? a / b : 1.0; // an I0 at or below zero has no ratio
@@ -39,24 +61,43 @@ Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, QVector<TiffData*>& i0,
     return s;
 }
 
-Spectrum rawI1BoxSpectrum(const QVector<TiffData*>& i1, int imgW, int imgH, int x, int y,
-                          int hw, int hh)
+Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const QVector<TiffData*>& i0,
+                        const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
+                        int hh, bool fluorescence)
+{
+    return muTBoxSpectrum(i1, EnergyIndex(), i0, EnergyIndex(), dark, imgW, imgH, x, y, hw, hh,
+                          fluorescence);
+}
+
+Spectrum rawI1BoxSpectrum(const QVector<TiffData*>& i1, const EnergyIndex& i1Order, int imgW,
+                          int imgH, int x, int y, int hw, int hh)
 {
     Spectrum s;
     if (x < 0 || x >= imgW || y < 0 || y >= imgH)
         return s;
+    EnergyIndex local;
+    const EnergyIndex& order = fitting(i1, i1Order, local);
     s.points.reserve(size_t(i1.size()));
-    for (const TiffData* img : i1)
-        s.addPoint(img->energy, img->sumAround(x, y, hw, hh));
+    for (int p : order.order())
+        s.addPoint(i1[p]->energy, i1[p]->sumAround(x, y, hw, hh));
     return s;
 }
 
-Spectrum lineProfile(const TiffData* img, QVector<TiffData*>& i0, bool horizontal, int at,
-                     int length, int across, int rx, int ry, bool transmission)
+Spectrum rawI1BoxSpectrum(const QVector<TiffData*>& i1, int imgW, int imgH, int x, int y,
+                          int hw, int hh)
+{
+    return rawI1BoxSpectrum(i1, EnergyIndex(), imgW, imgH, x, y, hw, hh);
+}
+
+Spectrum lineProfile(const TiffData* img, const QVector<TiffData*>& i0,
+                     const EnergyIndex& i0Order, bool horizontal, int at, int length,
+                     int across, int rx, int ry, bool transmission)
 {
     Spectrum s;
     if (!img || at < 0 || at >= across || length <= 0)
         return s;
+    EnergyIndex local;
+    const EnergyIndex& i0Index = transmission ? fitting(i0, i0Order, local) : i0Order;
     s.points.reserve(size_t(length));
     for (int p = 0; p < length; ++p) {
         const int x = horizontal ? p : at;
@@ -66,8 +107,15 @@ Spectrum lineProfile(const TiffData* img, QVector<TiffData*>& i0, bool horizonta
             s.addPoint(p, v);
             continue;
         }
-        const double b = sumAtEnergy(i0, img->energy, x, y, rx, ry);
+        const double b = sumAtEnergy(i0, i0Index, img->energy, x, y, rx, ry);
         s.addPoint(p, v * b > 0 ? std::log(b / v) : 1.0);
     }
     return s;
+}
+
+Spectrum lineProfile(const TiffData* img, const QVector<TiffData*>& i0, bool horizontal, int at,
+                     int length, int across, int rx, int ry, bool transmission)
+{
+    return lineProfile(img, i0, EnergyIndex(), horizontal, at, length, across, rx, ry,
+                       transmission);
 }

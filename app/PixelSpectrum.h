@@ -8,23 +8,32 @@
 
 #include <QVector>
 
+class EnergyIndex;
 class TiffData;
 
 // Number of pixels of the box x - |hw| .. x + |hw|, y - |hh| .. y + |hh|; a negative half
 // width counts as its size, so -1 gives the same 3-pixel side as 1.
 double boxPixelCount(int hw, int hh);
 
-// One point (energy of the I1 image, value) per I1 image, in stack order:
+// One point (energy of the I1 image, value) per I1 image, in ascending energy whatever
+// the order the stack was loaded in (images of equal energy in load order):
 // ln(I0/I1), or I1/I0 in fluorescence mode, of the dark-subtracted box sums, divided by
 // the box's pixel count; 1.0 (divided the same way) where the logarithm or the ratio
 // has no value. I0 is taken at the energy of each I1 image. Empty outside the image
-// (0 <= x < imgW, 0 <= y < imgH) or without I1 images.
-Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, QVector<TiffData*>& i0,
+// (0 <= x < imgW, 0 <= y < imgH) or without I1 images. The energy indexes are those
+// kept with the stacks; one that does not fit its stack is built here for the call.
+Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
+                        const QVector<TiffData*>& i0, const EnergyIndex& i0Order,
+                        const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
+                        int hh, bool fluorescence);
+Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const QVector<TiffData*>& i0,
                         const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
                         int hh, bool fluorescence);
 
-// (energy, box sum of I1) per I1 image, without dark, I0 or any division; empty
-// outside the image.
+// (energy, box sum of I1) per I1 image, in ascending energy as above, without dark, I0
+// or any division; empty outside the image.
+Spectrum rawI1BoxSpectrum(const QVector<TiffData*>& i1, const EnergyIndex& i1Order, int imgW,
+                          int imgH, int x, int y, int hw, int hh);
 Spectrum rawI1BoxSpectrum(const QVector<TiffData*>& i1, int imgW, int imgH, int x, int y,
                           int hw, int hh);
 
@@ -34,5 +43,8 @@ Spectrum rawI1BoxSpectrum(const QVector<TiffData*>& i1, int imgW, int imgH, int 
 // energy when transmission is set (1.0 when s * I0 <= 0), else v = s. No dark and no
 // division by the pixel count. Empty without an image or when the fixed coordinate
 // lies outside 0 .. across - 1.
-Spectrum lineProfile(const TiffData* img, QVector<TiffData*>& i0, bool horizontal, int at,
+Spectrum lineProfile(const TiffData* img, const QVector<TiffData*>& i0,
+                     const EnergyIndex& i0Order, bool horizontal, int at, int length,
+                     int across, int rx, int ry, bool transmission);
+Spectrum lineProfile(const TiffData* img, const QVector<TiffData*>& i0, bool horizontal, int at,
                      int length, int across, int rx, int ry, bool transmission);

@@ -152,7 +152,9 @@ void SelectDataFiles::setEngByNameFactor(double factor)
 void SelectDataFiles::setEngByRef(QString fname)
 {
     eofSetup->FromRefFile->setChecked(!fname.isEmpty());
-    eofSetup->RefFilePath->setText(fname);
-    if (!fname.isEmpty())
+    // The energy window shows a reference path only with the energies read from it.
+    if (fname.isEmpty())
+        eofSetup->clearRefFile();
+    else
         eofSetup->refFileSelected(fname);
 }

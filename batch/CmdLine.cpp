@@ -10,7 +10,8 @@ void CmdLine::parse(const QString& text)
     line = stripComment(text);
     if (line.isEmpty())
         return;
-    QString rest = nextItem(line, command);
+    // Through views of line: a line of many thousand items is not copied once per item.
+    QStringView rest = nextItem(QStringView(line), command);
     while (!rest.isEmpty()) {
         QString item;
         rest = nextItem(rest, item);

@@ -2,15 +2,19 @@
 // under the mouse over a stack of 100 I1 images of 1024 x 1024 pixels (I0 interpolated
 // from 10 images, dark subtracted), normalised with either background model; and, for
 // the whole move, the raw sums and the two line profiles as well. One move must take
-// well under a frame (16 ms).
+// well under a frame (16 ms). Then the cost per image of one spectrum as the stacks grow
+// from 100 to 3000 images (I0 taken at every energy too): it must stay flat.
 
 #include "app/PixelSpectrum.h"
+#include "core/EnergyIndex.h"
 #include "core/Monochromator.h"
 #include "core/TiffData.h"
 #include "core/XafsSpectrum.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -126,6 +130,81 @@ void BM_WholeMouseMove(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WholeMouseMove)->Unit(benchmark::kMicrosecond);
+
+// Stacks of n small images over the same 700 eV, I1 and I0 alike, with the energy
+// indexes kept beside them; range(1) 1 loads them in descending energy.
+struct GrowingStack {
+    static constexpr int kSide = 32;
+    QVector<TiffData*> i1, i0;
+    EnergyIndex i1Order, i0Order;
+    TiffData* dark = nullptr;
+    GrowingStack(int n, bool descending)
+    {
+        for (int k = 0; k < n; ++k) {
+            const int j = descending ? n - 1 - k : k;
+            const double e = 8700 + 700.0 * j / (n - 1);
+            i1.append(smallImage(e, 100 + 20000 * std::exp(-muAt(e))));
+            i0.append(smallImage(e + 0.5, 20100));
+        }
+        i1Order.rebuild(i1);
+        i0Order.rebuild(i0);
+        dark = smallImage(0, 100);
+    }
+    ~GrowingStack()
+    {
+        deleteTiffDataList(i1);
+        deleteTiffDataList(i0);
+        delete dark;
+    }
+    static TiffData* smallImage(double energy, double base)
+    {
+        auto* d = new TiffData;
+        d->width = d->height = kSide;
+        d->pixelType = TiffData::U16;
+        d->energy = energy;
+        for (int y = 0; y < kSide; ++y) {
+            auto* row = new quint16[kSide];
+            for (int x = 0; x < kSide; ++x)
+                row[x] = quint16(base + (x * 7 + y * 13) % 17);
+            d->rows.append(row);
+        }
+        return d;
+    }
+};
+
+GrowingStack& growingStack(int n, bool descending)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<GrowingStack>> stacks;
+    auto& s = stacks[{n, descending}];
+    if (!s)
+        s = std::make_unique<GrowingStack>(n, descending);
+    return *s;
+}
+
+// One 3 x 3 box spectrum per iteration; items are images, so the rate is per image.
+void BM_SpectrumPerImage(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    GrowingStack& s = growingStack(n, state.range(1) != 0);
+    const int side = GrowingStack::kSide;
+    int x = 1;
+    for (auto _ : state) {
+        const Spectrum mu = muTBoxSpectrum(s.i1, s.i1Order, s.i0, s.i0Order, s.dark, side, side,
+                                           x, 16, 1, 1, false);
+        benchmark::DoNotOptimize(mu.points.data());
+        x = x % (side - 2) + 1;
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["s_per_image"] = benchmark::Counter(
+        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SpectrumPerImage)
+    ->ArgNames({"images", "descending"})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({3000, 0})
+    ->Args({3000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

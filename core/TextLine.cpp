@@ -26,30 +26,36 @@ bool isBlankLine(const QString& line)
 
 QString nextItem(const QString& line, QString& item)
 {
-    int s = 0;
-    while (s < line.size() && line.at(s).isSpace())
+    return nextItem(QStringView(line), item).toString();
+}
+
+QStringView nextItem(QStringView line, QString& item)
+{
+    const qsizetype size = line.size();
+    qsizetype s = 0;
+    while (s < size && line.at(s).isSpace())
         ++s;
-    if (s >= line.size()) {
+    if (s >= size) {
         item.clear();
-        return QString();
+        return QStringView();
     }
     if (line.at(s) == QLatin1Char('"')) {
-        const int e = line.indexOf(QLatin1Char('"'), s + 1);
+        const qsizetype e = line.indexOf(QLatin1Char('"'), s + 1);
         if (e >= 0) {
-            item = line.mid(s + 1, e - s - 1);
+            item = line.mid(s + 1, e - s - 1).toString();
             return line.mid(e + 1);
         }
         qDebug().noquote()
             << QString("In a line [%1] item is started from quote but not ended by quote").arg(line);
-        item = line.mid(s + 1);
-        return QString();
+        item = line.mid(s + 1).toString();
+        return QStringView();
     }
-    int e = s + 1;
-    while (e < line.size() && !line.at(e).isSpace())
+    qsizetype e = s + 1;
+    while (e < size && !line.at(e).isSpace())
         ++e;
-    item = line.mid(s, e - s);
+    item = line.mid(s, e - s).toString();
     if (item.endsWith(QLatin1Char('"')))
         qDebug().noquote()
             << QString("In a line [%1] item is started from not quote but ended by quote").arg(line);
-    return e < line.size() ? line.mid(e) : QString();
+    return e < size ? line.mid(e) : QStringView();
 }

@@ -1,6 +1,7 @@
 #include "core/TiffData.h"
 
 #include "core/ColorBarSeam.h"
+#include "core/EnergyIndex.h"
 #include "core/Globals.h"
 #include "core/TextLine.h"
 
@@ -258,6 +259,25 @@ double sumAtEnergy(QVector<TiffData*>& stack, double E, int x, int y, int rx, in
     }
     return linearInterpolate(E, stack[lo]->energy, stack[lo]->sumAround(x, y, rx, ry),
                              stack[hi]->energy, stack[hi]->sumAround(x, y, rx, ry));
+}
+
+double sumAtEnergy(const QVector<TiffData*>& stack, const EnergyIndex& index, double E, int x,
+                   int y, int rx, int ry)
+{
+    const int n = stack.size();
+    if (!index.fits(stack))
+        return sumAtEnergy(const_cast<QVector<TiffData*>&>(stack), E, x, y, rx, ry);
+    if (n < 1)
+        return 1.0;
+    if (n == 1)
+        return stack[0]->sumAround(x, y, rx, ry);
+    // The highest image at or below E and the lowest above it; below every image the
+    // two lowest, at or above every image the two highest, as the search above finds them.
+    const int k = qBound(1, index.countAtOrBelow(E), n - 1);
+    const TiffData* lo = stack[index.position(k - 1)];
+    const TiffData* hi = stack[index.position(k)];
+    return linearInterpolate(E, lo->energy, lo->sumAround(x, y, rx, ry), hi->energy,
+                             hi->sumAround(x, y, rx, ry));
 }
 
 void deleteTiffDataList(QVector<TiffData*>& list)

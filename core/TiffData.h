@@ -10,6 +10,7 @@
 #include <cfloat>
 
 class ColorBar;
+class EnergyIndex;
 class QImage;
 
 class TiffData {
@@ -83,6 +84,11 @@ private:
 // (extrapolated from the two nearest outside them), in whatever order the stack holds
 // its energies. An empty stack gives 1.0 (an I0 that divides nothing).
 double sumAtEnergy(QVector<TiffData*>& stack, double E, int x, int y, int rx, int ry);
+// The same through the stack's energy index: the bracketing images are found by binary
+// search, so a spectrum over the stack costs n log n, not n^2. An index that does not fit
+// the stack is not used (the stack is searched as above).
+double sumAtEnergy(const QVector<TiffData*>& stack, const EnergyIndex& index, double E, int x,
+                   int y, int rx, int ry);
 
 // Deletes every record of the list (null entries are skipped) and empties it.
 void deleteTiffDataList(QVector<TiffData*>& list);

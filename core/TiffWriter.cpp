@@ -1,27 +1,80 @@
 #include "core/TiffWriter.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <tiffio.h>
 
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// The TIFF library writes through a QSaveFile: the image goes into a temporary file
+// beside the target, which replaces the target only once it is complete. A write that
+// fails leaves the user's earlier file of that name as it was.
+QSaveFile* fileOf(thandle_t h)
+{
+    return static_cast<QSaveFile*>(h);
+}
+
+tmsize_t readProc(thandle_t, void*, tmsize_t)
+{
+    return -1; // the file is only written
+}
+
+tmsize_t writeProc(thandle_t h, void* buf, tmsize_t size)
+{
+    return tmsize_t(fileOf(h)->write(static_cast<const char*>(buf), qint64(size)));
+}
+
+toff_t seekProc(thandle_t h, toff_t off, int whence)
+{
+    QSaveFile* f = fileOf(h);
+    qint64 to = qint64(off);
+    if (whence == SEEK_CUR)
+        to += f->pos();
+    else if (whence == SEEK_END)
+        to += f->size();
+    if (to < 0 || !f->seek(to))
+        return toff_t(-1);
+    return toff_t(to);
+}
+
+int closeProc(thandle_t)
+{
+    return 0; // committed or cancelled by write()
+}
+
+toff_t sizeProc(thandle_t h)
+{
+    return toff_t(fileOf(h)->size());
+}
+
+int mapProc(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void unmapProc(thandle_t, void*, toff_t) {}
+
+} // namespace
+
 bool TiffWriter::write(const QString& fileName, int width, int height, const quint16* data)
 {
     if (width < 1 || height < 1 || !data)
         return false;
-    const bool existed = QFile::exists(fileName);
-    // Through the file system's own encoding, so folder names outside Latin-1 work.
-    TIFF* tif = TIFFOpen(QFile::encodeName(fileName).constData(), "w");
-    if (!tif) {
-        if (!existed)
-            QFile::remove(fileName); // a header that could not be written
+    QSaveFile file(fileName);
+    // Unbuffered: a write that fails shows at once, where the library can see it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    }
+    TIFF* tif = TIFFClientOpen(QFile::encodeName(fileName).constData(), "w", &file, readProc,
+                               writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc);
+    if (!tif)
+        return false; // the QSaveFile discards its temporary file
     auto fail = [&] {
         TIFFClose(tif);
-        QFile::remove(fileName);
+        file.cancelWriting();
         return false;
     };
     if (!TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width))
@@ -51,7 +104,7 @@ bool TiffWriter::write(const QString& fileName, int width, int height, const qui
     if (!TIFFFlush(tif))
         return fail();
     TIFFClose(tif);
-    return true;
+    return file.commit();
 }
 
 bool TiffWriter::writeConst(const QString& fileName, int width, int height, quint16 value)

@@ -11,8 +11,9 @@ public:
     ~TiffWriter() {}
 
     // data: width * height values, top row first, in the machine's byte order.
-    // False when the size is below 1 or the file cannot be written whole; a file that
-    // could not be written whole is removed.
+    // False when the size is below 1 or the file cannot be written whole. The image is
+    // written into a temporary file in the same folder and renamed into place when
+    // complete, so a failed write leaves an earlier file of that name untouched.
     bool write(const QString& fileName, int width, int height, const quint16* data);
     // An image whose pixels all hold value.
     bool writeConst(const QString& fileName, int width, int height, quint16 value);

@@ -88,7 +88,10 @@ void XafsView::onMouseMoved()
     }
     Position->setText(QString::number(index));
 
-    if (xafsMouse->isPressed && MouseC::buttonCode(xafsMouse->pressButton, xafsMouse->pressModifiers) == 0) {
+    // The raw views plot against the point number: a drag there must not move the
+    // hidden energy range.
+    if (!ShowRaw->isChecked() && xafsMouse->isPressed
+        && MouseC::buttonCode(xafsMouse->pressButton, xafsMouse->pressModifiers) == 0) {
         // The curve follows the mouse.
         const double d = coord.s2rx(xafsMouse->prevPos.x()) - coord.s2rx(m.x());
         dispXMin += d;
@@ -99,7 +102,9 @@ void XafsView::onMouseMoved()
 
 void XafsView::onWheelMoved()
 {
-    if (target.points.empty())
+    // In the raw views the mapping of the last paint is by point number and frequency
+    // index: zooming the energy range about such a value would empty the energy views.
+    if (target.points.empty() || ShowRaw->isChecked())
         return;
     // The real x range is the one of the last paint or move.
     coord.setScreenArea(0, Xafs->height(), Xafs->width(), 0);

@@ -148,6 +148,13 @@ void XafsView::draw(QPainter* p)
     if (elemMarkers && !raw)
         elements = elemMarkersOf(*elemMarkers);
 
+    // Curves, fits and markers stay inside the plot frame, also when a zoom or pan puts
+    // part of a spectrum outside the displayed range and in the Fourier view, whose
+    // constant term lies off scale.
+    const QRect plotArea(QPoint(ChCoord::toPixel(coord.px0), ChCoord::toPixel(coord.py1)),
+                         QPoint(ChCoord::toPixel(coord.px1), ChCoord::toPixel(coord.py0)));
+    p->setClipRect(plotArea.normalized());
+
     auto otherPen = [&](int i) {
         return i < otherPens.size() ? otherPens[i] : QPen(paletteColor(i));
     };
@@ -272,7 +279,8 @@ void XafsView::draw(QPainter* p)
         }
     }
 
-    // Frame, grid and tick labels.
+    // Frame, grid and tick labels: the labels lie outside the plot.
+    p->setClipping(false);
     p->setPen(QPen(kGrid, 2));
     const QPointF corners[] = {{coord.px0, coord.py0}, {coord.px1, coord.py0},
                                {coord.px1, coord.py1}, {coord.px0, coord.py1}};
@@ -309,6 +317,7 @@ void XafsView::draw(QPainter* p)
                                 QString::number(v, 'g', 6), kMaxLabelPoints);
     }
 
+    p->setClipRect(plotArea.normalized());
     if (!elements.isEmpty()) {
         p->setPen(kElementName);
         for (const ElemMarker& em : elements) {
@@ -347,4 +356,5 @@ void XafsView::draw(QPainter* p)
                         .arg(target.post.b)
                         .arg(target.post.c3)
                         .arg(target.post.c4));
+    p->setClipping(false);
 }

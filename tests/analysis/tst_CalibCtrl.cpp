@@ -147,6 +147,7 @@ private slots:
         CalibCtrl c;
         c.show();
         c.loadStd(feo);
+        QVERIFY(c.std);
         const QString edge = c.EdgeEeV->text();
         QSignalSpy loaded(&c, &CalibCtrl::newStdFileLoaded);
         QTest::mouseClick(c.StdBGVictreen, Qt::LeftButton);

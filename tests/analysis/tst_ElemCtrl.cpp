@@ -59,6 +59,7 @@ class TestElemCtrl : public QObject {
 private slots:
     void initTestCase()
     {
+        installElemMarkers(); // the spectrum plot reads the panels through it
         initGlobals();
         readVictoreen();
         installElemMarkers();

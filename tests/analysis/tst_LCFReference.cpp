@@ -113,6 +113,27 @@ private slots:
         QVERIFY(std::abs(row.doubleNormalizedPreBase(7900) - 1) < 0.1);
     }
 
+    // A second file replaces the spectrum and both shown values; three points leave too
+    // few for the background fits, so there is no jump.
+    void secondFileReplaces()
+    {
+        LCFReference row;
+        row.XFS->load(kFeO);
+        QTemporaryDir dir;
+        const QString flat = dir.filePath("flat.dat");
+        QFile f(flat);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("9000 1.0\n9010 1.5\n9020 2.0\n");
+        f.close();
+        row.XFS->load(flat);
+        QVERIFY(row.XFS->selected);
+        QCOMPARE(row.count(), 3);
+        QCOMPARE(row.dMut, 0.0);
+        QCOMPARE(row.DMut->text(), QString("0"));
+        QCOMPARE(row.MidE->text(), QString::number(row.E0, 'g', 6));
+        QVERIFY(row.E0 >= 9000 && row.E0 <= 9020);
+    }
+
     // A file that does not read leaves the row without a spectrum and without a file:
     // it is neither drawn nor fitted with what was loaded before.
     void fileThatDoesNotRead()

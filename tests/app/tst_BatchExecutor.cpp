@@ -221,6 +221,10 @@ private slots:
         QCOMPARE(e->RefFilePath->text(), name);
         QCOMPARE(e->refEnergies.size(), 2);
         QVERIFY(qAbs(e->refEnergies.at(0) - 8000) < 0.1);
+        // A file that cannot be read leaves the path and the energies of the one before.
+        body->execCmdSlot(parsed("eng_by_ref_i0 " + dir.filePath("missing.txt")), false);
+        QCOMPARE(e->RefFilePath->text(), name);
+        QCOMPARE(e->refEnergies.size(), 2);
         body->execCmdSlot(parsed("eng_by_name_i0"), false);
     }
 

@@ -158,6 +158,43 @@ private slots:
 
     // Mouse positions truncate toward zero; outside the image the spectrum is empty and
     // the position label still follows.
+    // A stack loaded in descending energy stays in that order for browsing, while the
+    // spectrum under the mouse and its raw sums run up in energy.
+    void descendingStackGivesAscendingSpectrum()
+    {
+        Body b;
+        energyByNumber(b.SelectI0Files);
+        b.SelectI1Files->setEngByCalc(true);
+        b.SelectI1Files->setEvenInEng(true);
+        b.SelectI1Files->setEngCalcStart(8040);
+        b.SelectI1Files->setEngCalcDelta(-10); // file k at 8040 - 10 k eV
+        load(b, b.SelectI0Files, i0Files);
+        load(b, b.SelectI1Files, i1Files);
+        QCOMPARE(b.i1Data.size(), 5);
+        QCOMPARE(b.i1Data.first()->energy, 8040.0);
+        QCOMPARE(b.i1Data.first()->fileName, i1Files.first());
+        b.HWidth->setText("0");
+        b.VWidth->setText("0");
+        b.calibCtrl->TargetBGSimple->setChecked(true);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        b.dispA->grab();
+        hover(b.dispA, over(b.dispA, 5, 7));
+        const XafsSpectrum& t = b.xafsView->target;
+        const Spectrum& raw = b.xafsView->rawSpectrum;
+        QCOMPARE(t.count(), 5);
+        QCOMPARE(raw.count(), 5);
+        for (int j = 0; j < 5; ++j) {
+            const double E = 8000 + 10 * j;
+            const int k = 4 - j; // the file taken at E
+            const double i0 = i0Pixel(5, 7, 0) + (E - 8000) / 10 * 100;
+            QCOMPARE(t.points[j].x, E);
+            QVERIFY(qFuzzyCompare(t.points[j].y, std::log(i0 / i1Pixel(5, 7, k))));
+            QCOMPARE(raw.points[j].x, E);
+            QCOMPARE(raw.points[j].y, i1Pixel(5, 7, k));
+        }
+    }
+
     void positionTruncates_data()
     {
         QTest::addColumn<double>("x");

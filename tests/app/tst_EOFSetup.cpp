@@ -33,6 +33,39 @@ void enter(QLineEdit* e, const QString& text)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
+// The debug lines written while it lives.
+class DebugLines {
+public:
+    DebugLines() { previous = qInstallMessageHandler(&DebugLines::record); }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(previous);
+        all().clear();
+    }
+    static QStringList& all()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    // The lines that hold every one of the texts.
+    QStringList holding(const QStringList& texts) const
+    {
+        QStringList found;
+        for (const QString& l : all()) {
+            bool every = true;
+            for (const QString& t : texts)
+                every = every && l.contains(t);
+            if (every)
+                found << l;
+        }
+        return found;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& msg) { all() << msg; }
+    QtMessageHandler previous = nullptr;
+};
+
 } // namespace
 
 using Values = QVector<double>;
@@ -320,6 +353,75 @@ private slots:
         w.refFileSelected(bad);
         QCOMPARE(w.refEnergies, before);
         QCOMPARE(w.RefFilePath->text(), good);
+    }
+
+    // However the new name reached the window (the picker's setter and the batch
+    // command write it into the path first), a file that is not taken leaves the path
+    // of the list in force, and the debug line names both files.
+    void pathAndEnergiesBelongTogether_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << "missing" << "not taken";
+        QTest::newRow("no entries") << "empty" << "holds no energy entries";
+        QTest::newRow("only refused entries") << "refused" << "holds no energy entries";
+        QTest::newRow("first file missing") << "firstMissing" << "no reference energies are in force";
+    }
+    void pathAndEnergiesBelongTogether()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString good = dir.filePath("good.dat");
+        writeFile(good, "angle\n14.3\n14.2\n");
+        const QString bad = dir.filePath("bad.dat");
+        if (kind == "empty")
+            writeFile(bad, "angle\n# nothing\n");
+        else if (kind == "refused")
+            writeFile(bad, "angle\n0\nnan\n");
+        EOFSetup w;
+        if (kind != "firstMissing") {
+            w.RefFilePath->setText(good);
+            w.refFileSelected(good);
+        }
+        const Values before = w.refEnergies;
+        const QString shown = w.RefFilePath->text();
+        DebugLines debug;
+        w.RefFilePath->setText(bad);
+        w.refFileSelected(bad);
+        QCOMPARE(w.refEnergies, before);
+        QCOMPARE(w.RefFilePath->text(), shown);
+        const QStringList lines = debug.holding({bad, why});
+        QCOMPARE(lines.size(), 1);
+        if (kind != "firstMissing")
+            QVERIFY2(lines.first().contains(good) && lines.first().contains("2 energies"),
+                     qPrintable(lines.first()));
+        w.clearRefFile();
+        QVERIFY(w.refEnergies.isEmpty() && w.RefFilePath->text().isEmpty());
+    }
+
+    // Angles that give no energy are refused, each with the file and its line; the
+    // other entries are read.
+    void anglesWithoutEnergyAreRefused_data()
+    {
+        QTest::addColumn<QString>("angle");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("not a number") << "nan";
+        QTest::newRow("infinite") << "inf";
+        QTest::newRow("minus infinite") << "-inf";
+    }
+    void anglesWithoutEnergyAreRefused()
+    {
+        QFETCH(QString, angle);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("ref.dat");
+        writeFile(name, QString("9809 x\n Offset 0 0\n 14.3 14.3\n 14.2 %1 1\n 14.1 14.1\n").arg(angle).toLatin1());
+        EOFSetup w;
+        DebugLines debug;
+        w.refFileSelected(name);
+        QCOMPARE(w.refEnergies, (Values{energyOfAngle(14.3), energyOfAngle(14.1)}));
+        QCOMPARE(w.RefFilePath->text(), name);
+        QCOMPARE(debug.holding({name, "line 4", angle, "refused"}).size(), 1);
     }
 };
 

@@ -89,6 +89,26 @@ private slots:
         QCOMPARE(p.Selected->count(), 0);
     }
 
+    // The energy order kept with the stack follows every image taken and the clearing,
+    // while the images stay in load order.
+    void energyIndexFollowsTheStack()
+    {
+        SelectDataFiles p;
+        energyByNumber(p);
+        p.setEngCalcStart(9000);
+        p.setEngCalcDelta(-1); // file i at 9000 - i eV
+        QVector<TiffData*> images;
+        ImageStack s(images, &p, nullptr, nullptr);
+        s.request({"a", "b", "c", "d"});
+        for (int i : {0, 2, 1})
+            s.take(record(QString("f%1.tif").arg(i), 2, 2), i);
+        QCOMPARE(images[0]->energy, 9000.0);
+        QCOMPARE(s.energyIndex.order(), (QVector<int>{1, 2, 0}));
+        QVERIFY(s.energyIndex.fits(images));
+        s.clear();
+        QVERIFY(s.energyIndex.isEmpty());
+    }
+
     // A selection replaced before its images arrive puts none of them into the stack;
     // the next selection's images follow once its request's turn comes.
     void replacedSelection()

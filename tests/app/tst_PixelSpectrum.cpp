@@ -1,5 +1,6 @@
 #include "app/PixelSpectrum.h"
 
+#include "core/EnergyIndex.h"
 #include "core/TiffData.h"
 
 #include <QtTest>
@@ -58,6 +59,11 @@ double boxSum(const TiffData* d, int x, int y, int hw, int hh)
         for (int xx = x - std::abs(hw); xx <= x + std::abs(hw); ++xx)
             s += d->pixel(xx, yy);
     return s;
+}
+
+QPointF asPoint(const SpectrumPoint& p)
+{
+    return {p.x, p.y};
 }
 
 } // namespace
@@ -250,6 +256,57 @@ private slots:
         QCOMPARE(lineProfile(img, s.i0, horizontal, across, length, across, rx, ry, transmission).count(), 0);
         QCOMPARE(lineProfile(img, s.i0, horizontal, -1, length, across, rx, ry, transmission).count(), 0);
         QCOMPARE(lineProfile(nullptr, s.i0, horizontal, at, length, across, rx, ry, transmission).count(), 0);
+    }
+
+    // Whatever order the stack was loaded in, the spectrum runs up in energy, with images
+    // of equal energy in their load order, and normalises to the same edge and jump.
+    void ascendingWhateverTheLoadOrder_data()
+    {
+        QTest::addColumn<QVector<int>>("loadOrder"); // the k of each loaded image
+        QTest::newRow("ascending") << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        QTest::newRow("descending") << QVector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+        QTest::newRow("two sweeps") << QVector<int>{0, 2, 4, 6, 8, 10, 11, 9, 7, 5, 3, 1};
+    }
+    void ascendingWhateverTheLoadOrder()
+    {
+        QFETCH(QVector<int>, loadOrder);
+        // An edge at 8010 eV over images every 2 eV from 7999; I0 in descending order too.
+        auto i1Value = [](int k) { return k < 6 ? 3000 - 10 * k : 1200 - 10 * k; };
+        Stacks s;
+        for (int k : loadOrder)
+            s.i1.append(image(4, 4, 7999 + 2 * k, [&](int, int) { return i1Value(k); }));
+        s.i0.append(image(4, 4, 8030, [](int, int) { return 5000; }));
+        s.i0.append(image(4, 4, 7990, [](int, int) { return 4000; }));
+        const QVector<TiffData*> loaded = s.i1;
+        const EnergyIndex i1Order(s.i1), i0Order(s.i0);
+        for (const Spectrum& mu : {muTBoxSpectrum(s.i1, i1Order, s.i0, i0Order, nullptr, 4, 4, 1, 1, 0, 0, false),
+                                   muTBoxSpectrum(s.i1, s.i0, nullptr, 4, 4, 1, 1, 0, 0, false)}) {
+            QCOMPARE(mu.count(), 12);
+            for (int k = 0; k < 12; ++k) {
+                const double E = 7999 + 2 * k;
+                QCOMPARE(mu.points[k].x, E);
+                const double i0 = 4000 + (E - 7990) / 40 * 1000;
+                QVERIFY(qFuzzyCompare(mu.points[k].y, std::log(i0 / i1Value(k))));
+            }
+        }
+        const Spectrum raw = rawI1BoxSpectrum(s.i1, i1Order, 4, 4, 1, 1, 0, 0);
+        QCOMPARE(raw.count(), 12);
+        for (int k = 0; k < 12; ++k)
+            QCOMPARE(asPoint(raw.points[k]), QPointF(7999 + 2 * k, i1Value(k)));
+        QCOMPARE(s.i1, loaded); // the stack keeps its load order
+    }
+
+    void equalEnergiesKeepTheirLoadOrder()
+    {
+        Stacks s;
+        for (int v : {300, 100, 200, 400})
+            s.i1.append(image(2, 2, v == 100 ? 8100 : 8000, [v](int, int) { return v; }));
+        const Spectrum raw = rawI1BoxSpectrum(s.i1, EnergyIndex(s.i1), 2, 2, 0, 0, 0, 0);
+        QCOMPARE(raw.count(), 4);
+        QCOMPARE(asPoint(raw.points[0]), QPointF(8000, 300));
+        QCOMPARE(asPoint(raw.points[1]), QPointF(8000, 200));
+        QCOMPARE(asPoint(raw.points[2]), QPointF(8000, 400));
+        QCOMPARE(asPoint(raw.points[3]), QPointF(8100, 100));
     }
 };
 

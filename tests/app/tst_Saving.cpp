@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,7 +29,9 @@
 #include <tiffio.h>
 
 #include <cmath>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -191,6 +194,26 @@ struct WithAnalyzer {
         }
     }
     Analyzer* operator->() const { return b.analyzer; }
+};
+
+// Files may grow to 4 KiB while it lives: a larger write fails part-way, as on a full
+// disk.
+struct SmallFileLimit {
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+    SmallFileLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallFileLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
 };
 
 // The working directory is dir while it lives.
@@ -486,6 +509,42 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("no")));
     }
 
+    // A write that fails part-way is reported and leaves neither a partial file nor a
+    // damaged earlier one.
+    void partialWrites()
+    {
+        const auto m = numberedMap(100, 100, 0, 0, QRectF(0, 0, 100, 100));
+        // Noise, which no PNG filter compresses to 4 KiB.
+        QImage noise(200, 200, QImage::Format_Grayscale8);
+        quint32 r = 12345;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                noise.scanLine(y)[x] = uchar((r = r * 1664525u + 1013904223u) >> 24);
+        writeFile(path("big-0.dat"), "older");
+        writeFile(path("pic.png"), "older");
+        ColorBar bar;
+        Saving s;
+        QSignalSpy failed(&s, &Saving::failed);
+        SaveDataOptions text;
+        text.asTiff = false;
+        bool textSaved = true, picSaved = true, tiffSaved = true;
+        {
+            SmallFileLimit limit;
+            textSaved = s.saveDataAsText(path("big.dat"), 0, m.get(), text);
+            picSaved = s.saveImage(path("pic.png"), noise, bar.pixmap);
+            tiffSaved = s.saveDataAsTiff(path("new.tif"), 0, m.get(), SaveDataOptions());
+        }
+        QVERIFY(!textSaved && !picSaved && !tiffSaved);
+        QCOMPARE(failed.size(), 3);
+        QVERIFY(failed[0][0].toString().contains(path("big-0.dat")));
+        QVERIFY(failed[1][0].toString().contains(path("pic.png")));
+        QVERIFY(failed[2][0].toString().contains(path("new-0.tif")));
+        QCOMPARE(contentOf(path("big-0.dat")), QByteArray("older"));
+        QCOMPARE(contentOf(path("pic.png")), QByteArray("older"));
+        // The small bar picture fits and is written.
+        QCOMPARE(filesIn(dir.path()), Names({"big-0.dat", "pic-cBar.png", "pic.png"}));
+    }
+
     // Text: one value per block, x-y-value lines or one line per row of blocks.
     void text_data()
     {
@@ -562,6 +621,15 @@ private slots:
         QVERIFY(!s.saveAllImages(path("none.png"), {rows[1], rows[3]}, 2));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(filesIn(dir.path()), Names());
+
+        // The order of the saves, seen in the reports of a suffix that names no format:
+        // kind by kind, and row by row within a kind.
+        failed.clear();
+        QVERIFY(!s.saveAllImages(path("all.xyz"), rows.mid(0, 3), 2));
+        Names tried;
+        for (const QList<QVariant>& f : failed)
+            tried << QRegularExpression(R"(all-\d-\d\.xyz)").match(f[0].toString()).captured();
+        QCOMPARE(tried, Names({"all-0-0.xyz", "all-2-0.xyz", "all-0-1.xyz", "all-2-1.xyz"}));
     }
 
     void flatDark()

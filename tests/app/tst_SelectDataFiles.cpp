@@ -197,9 +197,15 @@ private slots:
         QCOMPARE(p.eofSetup->RefFilePath->text(), name);
         QCOMPARE(p.eofSetup->refEnergies.size(), 1);
         QCOMPARE(qRound(p.addFile("a.tif", 0)), 8000);
+        // A reference file that cannot be read leaves the path and the energies of the
+        // one before.
+        p.setEngByRef(dir.filePath("missing.dat"));
+        QCOMPARE(p.eofSetup->RefFilePath->text(), name);
+        QCOMPARE(p.eofSetup->refEnergies.size(), 1);
+        // No file: no path, and no energies from a file that is no longer shown.
         p.setEngByRef(QString());
         QVERIFY(p.eofSetup->RefFilePath->text().isEmpty());
-        QCOMPARE(p.eofSetup->refEnergies.size(), 1); // nothing read
+        QVERIFY(p.eofSetup->refEnergies.isEmpty());
     }
 };
 

@@ -73,6 +73,24 @@ private slots:
         QVERIFY(c.line.isEmpty() && c.command.isEmpty() && c.args.isEmpty() && !c.isCtrl);
         QCOMPARE(c.rawLine, QString(":echo a b"));
     }
+
+    // A line of 160,000 items, as a script that lists every pixel of an area writes:
+    // every item arrives, in order.
+    void longLine()
+    {
+        const int n = 160000;
+        QString text = "load_I1_files";
+        for (int i = 0; i < n; ++i)
+            text += QString(" f%1.tif").arg(i);
+        text += " # the last comment";
+        CmdLine c;
+        c.parse(text);
+        QCOMPARE(c.command, QString("load_I1_files"));
+        QCOMPARE(c.args.size(), n);
+        QCOMPARE(c.arg(0), QString("f0.tif"));
+        QCOMPARE(c.arg(n / 2), QString("f%1.tif").arg(n / 2));
+        QCOMPARE(c.arg(n - 1), QString("f%1.tif").arg(n - 1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCmdLine)

@@ -108,6 +108,43 @@ private slots:
         QCOMPARE(stripComment(line), stripped);
         QCOMPARE(isBlankLine(line), blank);
     }
+
+    // Over a view the rest is the same text, not a copy of it: a long line is split
+    // in one pass.
+    void restIsAViewIntoTheLine()
+    {
+        const QString line = QStringLiteral("a  \"b c\"  d\"");
+        QString item;
+        QStringView rest = nextItem(QStringView(line), item);
+        QCOMPARE(item, QString("a"));
+        QCOMPARE(rest.data(), line.constData() + 1);
+        rest = nextItem(rest, item);
+        QCOMPARE(item, QString("b c"));
+        QCOMPARE(rest.data(), line.constData() + 8);
+        QTest::ignoreMessage(QtDebugMsg, "In a line [  d\"] item is started from not quote but ended by quote");
+        rest = nextItem(rest, item);
+        QCOMPARE(item, QString("d\""));
+        QVERIFY(rest.isEmpty());
+    }
+
+    void longLineOfItems()
+    {
+        QString line;
+        const int n = 160000;
+        for (int i = 0; i < n; ++i)
+            line += (i % 3 ? QString(" %1").arg(i) : QString(" \"%1 x\"").arg(i));
+        QStringView rest(line);
+        QString item;
+        int count = 0;
+        while (!rest.isEmpty()) {
+            rest = nextItem(rest, item);
+            if (item.isEmpty())
+                continue;
+            QCOMPARE(item, count % 3 ? QString::number(count) : QString("%1 x").arg(count));
+            ++count;
+        }
+        QCOMPARE(count, n);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTextLine)

@@ -1,4 +1,5 @@
 #include "core/ColorBarSeam.h"
+#include "core/EnergyIndex.h"
 #include "core/Globals.h"
 #include "core/TiffData.h"
 #include "tests/core/OneStripTiff.h"
@@ -294,6 +295,7 @@ private slots:
             stack.last()->energy = energies[i];
         }
         QCOMPARE(::sumAtEnergy(stack, E, 0, 0, 1, 1), expected);
+        QCOMPARE(::sumAtEnergy(stack, EnergyIndex(stack), E, 0, 0, 1, 1), expected);
         deleteTiffDataList(stack);
     }
 

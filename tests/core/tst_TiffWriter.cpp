@@ -34,6 +34,24 @@ QPair<int, int> stripLayout(const QString& path)
     return {int(rps), strips};
 }
 
+// A write with the process's file-size limit at 4 KiB (the limit put back afterwards):
+// a header fits, the pixels of a larger image do not.
+bool writeUnderSizeLimit(const QString& path, int w, int h, const QVector<quint16>& data)
+{
+    rlimit old{};
+    if (getrlimit(RLIMIT_FSIZE, &old) != 0)
+        qFatal("cannot read the file-size limit");
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+        qFatal("cannot set the file-size limit");
+    const bool written = TiffWriter().write(path, w, h, data.constData());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return written;
+}
+
 } // namespace
 
 class TestTiffWriter : public QObject {
@@ -135,17 +153,29 @@ private slots:
         // With a file-size limit of 4 KiB the header fits and the pixels do not.
         const QString path = dir.filePath("full.tif");
         const QVector<quint16> data = ramp(100, 100);
-        rlimit old{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool written = TiffWriter().write(path, 100, 100, data.constData());
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-        QVERIFY(!written);
+        QVERIFY(!writeUnderSizeLimit(path, 100, 100, data));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A map saved again under the same name, where the new write fails: the earlier
+    // file is still there, whole, and no temporary file is left beside it.
+    void failedWriteKeepsTheEarlierFile()
+    {
+        QTemporaryDir here;
+        QVERIFY(here.isValid());
+        const QString path = here.filePath("map.tif");
+        const QVector<quint16> before = ramp(6, 4);
+        QVERIFY(TiffWriter().write(path, 6, 4, before.constData()));
+        const QVector<quint16> bigger = ramp(100, 100);
+        // The new header fits under the file-size limit and its pixels do not.
+        QVERIFY(!writeUnderSizeLimit(path, 100, 100, bigger));
+        TiffData d;
+        QVERIFY(d.load(path));
+        QCOMPARE(d.width, 6);
+        QCOMPARE(d.height, 4);
+        for (int i = 0; i < before.size(); ++i)
+            QCOMPARE(d.pixel(i % 6, i / 6), double(before[i]));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList{"map.tif"});
     }
 };
 

@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -114,6 +116,38 @@ int onBorder(const QImage& img, QRgb c)
          + count(img, c, QRect(0, 0, 1, img.height())) + count(img, c, QRect(img.width() - 1, 0, 1, img.height()));
 }
 
+// Pixels outside the plot frame (the frame's two-pixel line included in the frame) in
+// a colour of a curve, fit or marker: the frame, grid and labels are grey.
+int strayOutsidePlot(const QImage& img)
+{
+    const QRect inside = plotArea().adjusted(-1, -1, 1, 1);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (inside.contains(x, y))
+                continue;
+            const QRgb c = img.pixel(x, y);
+            const bool grey = qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) >= 160;
+            n += !grey;
+        }
+    return n;
+}
+
+// The darkness of a label's text: how far its pixels lie below the label's background
+// (its most common grey).
+qint64 inkOf(const QImage& img)
+{
+    QVector<int> histogram(256);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ++histogram[qGray(img.pixel(x, y))];
+    const int background = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+    qint64 ink = 0;
+    for (int g = 0; g < background; ++g)
+        ink += qint64(histogram[g]) * (background - g);
+    return ink;
+}
+
 QStringList lines(const QString& fname)
 {
     QFile f(fname);
@@ -134,7 +168,6 @@ private slots:
         dataRoot = QDir::tempPath();
         XafsView v;
         QCOMPARE(v.windowTitle(), QString("XAFS"));
-        QCOMPARE(v.size(), QSize(626, 452));
         QVERIFY(v.Normalized->isChecked());
         QVERIFY(v.ECorrect->isChecked());
         QVERIFY(!v.ShowRaw->isChecked());
@@ -608,6 +641,120 @@ private slots:
             QCOMPARE(w.v.fft.n, n);
         if (n == 25) // the starting range puts both magnitudes along the top of the plot
             QVERIFY(count(img, kFourier, QRect(kLeft, kTop - 1, (kRight - kLeft) / 2, 3)) > 100);
+    }
+
+    // After a zoom or a pan, and in the Fourier view, curves, fits and markers end at
+    // the plot frame.
+    void curvesStayInsideThePlot_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("normalised, zoomed in") << "normalised";
+        QTest::newRow("absorption with standard, panned") << "absorption";
+        QTest::newRow("Fourier magnitude") << "fft";
+        QTest::newRow("raw sums, zoomed in beforehand") << "raw";
+    }
+    void curvesStayInsideThePlot()
+    {
+        QFETCH(QString, view);
+        View w;
+        XafsSpectrum t = ramp();
+        t.E0 = 8905;
+        w.v.setXafsSpectrum(t);
+        w.v.autoXRange = false;
+        // Half the spectrum, the edge line and the image marker lie outside this range.
+        w.v.dispXMin = 9150;
+        w.v.dispXMax = 9300;
+        w.v.markerEnergy = 9380;
+        if (view == "absorption") {
+            w.v.Normalized->setChecked(false);
+            w.v.stdSpectrum = ramp();
+            w.v.dispXMin = 8700; // panned to the left of the spectrum's start
+            w.v.dispXMax = 9000;
+        }
+        Spectrum raw;
+        for (int i = 0; i < 200; ++i)
+            raw.addPoint(i, 100 + std::cos(2 * M_PI * 5 * i / 200.0));
+        w.v.setRawSpectrum(raw);
+        w.v.ShowRaw->setChecked(view == "fft" || view == "raw");
+        w.v.ShowFFT->setChecked(view == "fft");
+        const QImage img = w.grab();
+        QCOMPARE(strayOutsidePlot(img), 0);
+        const QRgb drawn = view == "fft" ? kFourier : view == "raw" ? kRaw : kBlack;
+        QVERIFY(count(img, drawn, plotArea()) > 0);
+    }
+
+    // The wheel and the drag in the raw views leave the energy range as it was, so the
+    // energy views show the spectrum again when they come back.
+    void rawViewsLeaveTheEnergyRange_data()
+    {
+        QTest::addColumn<bool>("fft");
+        QTest::newRow("raw sums") << false;
+        QTest::newRow("Fourier magnitude") << true;
+    }
+    void rawViewsLeaveTheEnergyRange()
+    {
+        QFETCH(bool, fft);
+        View w;
+        w.v.setXafsSpectrum(ramp());
+        w.v.autoXRange = false;
+        Spectrum raw;
+        for (int i = 0; i < 52; ++i)
+            raw.addPoint(8900 + 10 * i, 100 + i);
+        w.v.setRawSpectrum(raw);
+        w.v.ShowRaw->setChecked(true);
+        w.v.ShowFFT->setChecked(fft);
+        w.moveTo(QPoint(300, 200));
+        w.grab(); // the last paint maps point numbers (or frequencies) across the plot
+        w.wheel(-120);
+        w.grab();
+        w.wheel(120);
+        w.send(QEvent::MouseButtonPress, QPoint(300, 200), Qt::LeftButton);
+        w.send(QEvent::MouseMove, QPoint(200, 200), Qt::LeftButton);
+        w.send(QEvent::MouseButtonRelease, QPoint(200, 200), Qt::LeftButton);
+        QCOMPARE(w.v.dispXMin, 8900.0);
+        QCOMPARE(w.v.dispXMax, 9410.0);
+        w.v.ShowRaw->setChecked(false);
+        QVERIFY(count(w.grab(), kBlack, plotArea()) > 300);
+    }
+
+    // At the window's own size the information line shows all of its text.
+    void informationLineIsWhole()
+    {
+        XafsView v;
+        XafsSpectrum t = ramp();
+        t.E0 = 8979.12345;
+        t.dMut = 0.912345678;
+        t.pre.a = -1.23456789e-05;
+        t.pre.b = 2.34567891e-03;
+        t.pre.c3 = -3.45678912e-09;
+        t.pre.c4 = 4.56789123e-13;
+        t.post.a = 1.23456789;
+        t.post.b = -2.34567891e-05;
+        t.post.c3 = 3.45678912e-09;
+        t.post.c4 = -4.56789123e-13;
+        v.setXafsSpectrum(t);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.grab(); // paints the plot, which writes the line, and lays the window out again
+        QCoreApplication::processEvents();
+        const QString text = v.ExtMsg->text();
+        QVERIFY(text.startsWith("dMut = 0.912346, Edge 8979.12 [eV], preVic -1.23457e-05"));
+        QVERIFY(text.endsWith("postVic 1.23457 -2.34568e-05 3.45679e-09 -4.56789e-13"));
+        // The same text on a label as long as it needs: the window's line must show as
+        // much of it.
+        const QFontMetrics fm(v.ExtMsg->font());
+        QLabel whole(text);
+        whole.setFont(v.ExtMsg->font());
+        whole.setFixedSize(fm.horizontalAdvance(text) + 20, fm.height() + 4);
+        const qint64 all = inkOf(whole.grab().toImage());
+        const qint64 shown = inkOf(v.ExtMsg->grab().toImage());
+        QVERIFY(all > 0);
+        QVERIFY2(shown > all * 0.95 && shown < all * 1.05,
+                 qPrintable(QString("%1 of %2").arg(shown).arg(all)));
+        const QRect need = v.ExtMsg->fontMetrics().boundingRect(
+            QRect(0, 0, v.ExtMsg->contentsRect().width(), 10000), Qt::TextWordWrap, text);
+        QVERIFY(need.height() <= v.ExtMsg->contentsRect().height());
+        QVERIFY(v.Xafs->height() > 300); // the plot keeps most of the window
     }
 };
 
