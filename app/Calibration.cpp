@@ -2,6 +2,7 @@
 
 #include "app/PixelSpectrum.h"
 #include "core/Analyzed2DRes.h"
+#include "core/EnergyIndex.h"
 #include "core/Globals.h"
 #include "core/XafsSpectrum.h"
 
@@ -94,6 +95,9 @@ CalibrationResult Calibration::run(Analyzed2DRes& map) const
     map.reset(cond);
     const double e0s = standard->E0;
     const QString name = QStringLiteral("Body-Calib");
+    const EnergyIndex none;
+    const BoxSpectra spectra(*i1, i1Order ? *i1Order : none, *i0, i0Order ? *i0Order : none,
+                             dark, imgW, imgH, fluorescence);
 
     AnalyzeCond walk = cond;
     std::vector<Block> blocks;
@@ -114,9 +118,7 @@ CalibrationResult Calibration::run(Analyzed2DRes& map) const
             const Block& b = blocks[size_t(i)];
             if (!b.inside)
                 return;
-            const Spectrum mu = muTBoxSpectrum(*i1, *i0, dark, imgW, imgH, b.cx, b.cy, xw,
-                                               yw, fluorescence);
-            const XafsSpectrum xs(mu, name, true, 0);
+            const XafsSpectrum xs(spectra.muT(b.cx, b.cy, xw, yw), name, true, 0);
             shifts[size_t(i)] = xs.E0 - e0s;
         });
         for (int i = 0; i < n; ++i) {

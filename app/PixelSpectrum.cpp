@@ -1,6 +1,7 @@
 #include "app/PixelSpectrum.h"
 
 #include "core/EnergyIndex.h"
+#include "core/Globals.h"
 #include "core/TiffData.h"
 
 #include <cmath>
@@ -28,27 +29,58 @@ double boxPixelCount(int hw, int hh)
     return w * h;
 }
 
-Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
-                        const QVector<TiffData*>& i0, const EnergyIndex& i0Order,
-                        const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
-                        int hh, bool fluorescence)
+BoxSpectra::BoxSpectra(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
+                       const QVector<TiffData*>& i0, const EnergyIndex& i0Order,
+                       const TiffData* dark, int imgW, int imgH, bool fluorescence)
+    : i0(&i0), dark(dark), imgW(imgW), imgH(imgH), fluorescence(fluorescence)
 {
-    Spectrum s;
-    if (x < 0 || x >= imgW || y < 0 || y >= imgH || i1.isEmpty())
-        return s;
     EnergyIndex local1, local0;
     const EnergyIndex& order = fitting(i1, i1Order, local1);
     const EnergyIndex& i0Index = fitting(i0, i0Order, local0);
-    const double d = dark ? dark->sumAround(x, y, hw, hh) : 0.0;
-    const double n = boxPixelCount(hw, hh);
-    s.points.reserve(size_t(i1.size()));
+    points.reserve(size_t(i1.size()));
     // In ascending energy: a stack taken downwards must not give a spectrum that runs
     // backwards, which the edge search and the background fits cannot read.
     for (int p : order.order()) {
-        const TiffData* img = i1[p];
-        const double E = img->energy;
-        const double a = img->sumAround(x, y, hw, hh) - d;
-        const double b = sumAtEnergy(i0, i0Index, E, x, y, hw, hh) - d;
+        Point q{i1[p], 0, 0};
+        if (i0.size() >= 2)
+            i0Index.around(q.img->energy, q.lo, q.hi);
+        points.push_back(q);
+    }
+}
+
+Spectrum BoxSpectra::muT(int x, int y, int hw, int hh) const
+{
+    Spectrum s;
+    if (x < 0 || x >= imgW || y < 0 || y >= imgH || points.empty())
+        return s;
+    const QVector<TiffData*>& i0s = *i0;
+    // The I0 box sums, each read when a point first needs it.
+    thread_local std::vector<double> i0Sums;
+    thread_local std::vector<char> summed;
+    i0Sums.resize(size_t(i0s.size()));
+    summed.assign(size_t(i0s.size()), 0);
+    auto i0Sum = [&](int p) {
+        if (!summed[size_t(p)]) {
+            i0Sums[size_t(p)] = i0s[p]->sumAround(x, y, hw, hh);
+            summed[size_t(p)] = 1;
+        }
+        return i0Sums[size_t(p)];
+    };
+    const double d = dark ? dark->sumAround(x, y, hw, hh) : 0.0;
+    const double n = boxPixelCount(hw, hh);
+    s.points.reserve(points.size());
+    for (const Point& q : points) {
+        const double E = q.img->energy;
+        const double a = q.img->sumAround(x, y, hw, hh) - d;
+        // I0 at E as sumAtEnergy gives it: 1.0 without I0 images, the one image's sum, or
+        // the sums of the two images around E interpolated.
+        double b = 1.0;
+        if (i0s.size() == 1)
+            b = i0Sum(0);
+        else if (i0s.size() > 1)
+            b = linearInterpolate(E, i0s[q.lo]->energy, i0Sum(q.lo), i0s[q.hi]->energy,
+                                  i0Sum(q.hi));
+        b -= d;
         double v;
         if (fluorescence)
             v = b > 0 ? a / b : 1.0; // an I0 at or below zero has no ratio
@@ -59,6 +91,16 @@ Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const EnergyIndex& i1Order
         s.addPoint(E, v / n);
     }
     return s;
+}
+
+Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
+                        const QVector<TiffData*>& i0, const EnergyIndex& i0Order,
+                        const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
+                        int hh, bool fluorescence)
+{
+    if (x < 0 || x >= imgW || y < 0 || y >= imgH || i1.isEmpty())
+        return Spectrum();
+    return BoxSpectra(i1, i1Order, i0, i0Order, dark, imgW, imgH, fluorescence).muT(x, y, hw, hh);
 }
 
 Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const QVector<TiffData*>& i0,
