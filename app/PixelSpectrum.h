@@ -42,14 +42,19 @@ public:
                const QVector<TiffData*>& i0, const EnergyIndex& i0Order, const TiffData* dark,
                int imgW, int imgH, bool fluorescence);
     Spectrum muT(int x, int y, int hw, int hh) const;
+    // The spectra of n boxes at once, out[j] that of the box at (xs[j], ys[j]), each the
+    // same as muT gives it. Built image by image, so that neighbouring boxes share the
+    // image rows read: a row of blocks costs far less this way than box by box.
+    void muT(int n, const int* xs, const int* ys, int hw, int hh, Spectrum* out) const;
 
 private:
     struct Point {
         const TiffData* img;
-        int lo, hi; // positions in the I0 stack of the images around its energy
+        int lo, hi; // slots in i0Used of the I0 images around its energy
     };
-    std::vector<Point> points; // in ascending energy
-    const QVector<TiffData*>* i0;
+    std::vector<Point> points;          // in ascending energy
+    std::vector<const TiffData*> i0Used; // the I0 images some point reads
+    int i0Count;
     const TiffData* dark;
     int imgW, imgH;
     bool fluorescence;

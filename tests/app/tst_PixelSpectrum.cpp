@@ -296,6 +296,23 @@ private slots:
             }
         }
         QCOMPARE(spectra.muT(8, 0, 0, 0).count(), 0);
+
+        // Built together, a row of boxes (one of them outside the image) gives each box
+        // its own spectrum.
+        const int xs[] = {2, 3, 9, 4, 5}, ys[] = {1, 1, 1, 1, 2};
+        Spectrum together[5];
+        spectra.muT(5, xs, ys, 1, 0, together);
+        for (int j = 0; j < 5; ++j) {
+            const Spectrum alone = spectra.muT(xs[j], ys[j], 1, 0);
+            QCOMPARE(together[j].count(), alone.count());
+            for (int i = 0; i < alone.count(); ++i) {
+                QCOMPARE(together[j].points[size_t(i)].x, alone.points[size_t(i)].x);
+                QCOMPARE(together[j].points[size_t(i)].y, alone.points[size_t(i)].y);
+            }
+            QCOMPARE(together[j].min.y, alone.min.y);
+            QCOMPARE(together[j].max.y, alone.max.y);
+        }
+        QCOMPARE(together[2].count(), 0);
     }
 
     // Whatever order the stack was loaded in, the spectrum runs up in energy, with images
