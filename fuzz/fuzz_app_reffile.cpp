@@ -10,6 +10,21 @@
 using fuzz::check;
 using fuzz::same;
 
+namespace fuzz {
+
+// A plain list of three angles (its first line is a title), kept until the process ends.
+inline QString writeEarlierList()
+{
+    static const QString path = QDir::temp().filePath(QString("kv-fuzz-earlier-%1.dat").arg(getpid()));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    f.write("angles\n14.5\n14.4\n14.3\n");
+    return path;
+}
+
+} // namespace fuzz
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::startApp();
@@ -20,14 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static EOFSetup* w = new EOFSetup; // one window for the whole run, as a picker holds one
     const QString path = fuzz::write(data, size);
-    const QVector<double> earlier = {8000, 8001, 8002};
-    w->refEnergies = earlier;
-    w->RefFilePath->setText(QStringLiteral("earlier.dat"));
+    // Before each input the window holds the list of a good earlier file, as a user's
+    // earlier choice leaves it: its energies, and its path shown.
+    static const QString earlierFile = fuzz::writeEarlierList();
+    w->refFileSelected(earlierFile);
+    const QVector<double> earlier = w->refEnergies;
+    check(earlier.size() == 3 && w->RefFilePath->text() == earlierFile);
     w->refFileSelected(path);
     if (w->RefFilePath->text() == path) {
         check(w->refEnergies.size() <= int(std::count(data, data + size, '\n')) + 1);
     } else {
-        check(w->RefFilePath->text() == QLatin1String("earlier.dat"));
+        check(w->RefFilePath->text() == earlierFile);
         check(w->refEnergies == earlier);
     }
     // Every file index has an energy from the list: its own entry, or the nearest end.
