@@ -1,18 +1,25 @@
 #include "app/BatchExecutor.h"
 #include "app/Body.h"
 
+#include "analysis/CalibCtrl.h"
 #include "app/EOFSetup.h"
+#include "app/SaveDataCfg.h"
 #include "app/SelectDataFiles.h"
 #include "batch/BatchCtrl.h"
 #include "batch/BatchDispatcher.h"
 #include "batch/CmdName.h"
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
+#include "widgets/ColorBar.h"
+#include "widgets/ImgDispA.h"
+#include "widgets/XafsView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -36,13 +43,31 @@ class TestBatchExecutor : public QObject {
         return TiffWriter().write(name, 4, 3, px.constData());
     }
 
+    static QString rectText(const QRectF& r)
+    {
+        return QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
     // The state of a widget as text: a line edit's text, a check box's or radio's
-    // "1"/"0", a combo box's current index. "I1/x" and "I0/x" are picker widgets,
-    // "E1/x" and "E0/x" widgets of their energy windows, anything else the main window's.
+    // "1"/"0", a combo box's current index, "visible" a window's visibility. "I1/x" and
+    // "I0/x" are picker widgets, "E1/x" and "E0/x" widgets of their energy windows,
+    // "X/x" the spectrum window's, "C/x" the calibration window's, "S/x" the save
+    // options', anything else the main window's; "View/..." are the image view's and
+    // the colour bar's own values.
     QString state(const QString& path)
     {
         const QString where = path.section('/', 0, 0);
         const QString name = path.section('/', 1);
+        if (where == "View") {
+            if (name == "selectedArea")
+                return body->dispA->areaSelected ? rectText(body->dispA->selectedArea) : "none";
+            if (name == "viewW")
+                return rectText(body->dispA->viewW);
+            if (name == "cbar")
+                return QString("%1 %2").arg(body->CBar->rmin).arg(body->CBar->rmax);
+            if (name == "shown")
+                return QString::number(body->i1Data.indexOf(body->dispA->tiffData));
+        }
         QWidget* root = body;
         if (where == "I1")
             root = body->SelectI1Files;
@@ -52,6 +77,14 @@ class TestBatchExecutor : public QObject {
             root = body->SelectI1Files->eofSetup;
         else if (where == "E0")
             root = body->SelectI0Files->eofSetup;
+        else if (where == "X")
+            root = body->xafsView;
+        else if (where == "C")
+            root = body->calibCtrl;
+        else if (where == "S")
+            root = body->saveDataCfg;
+        if (name == "visible")
+            return root->isVisible() ? "1" : "0";
         QWidget* w = root->findChild<QWidget*>(name);
         if (!w)
             return "no widget " + path;
@@ -61,7 +94,7 @@ class TestBatchExecutor : public QObject {
             return b->isChecked() ? "1" : "0";
         if (auto* c = qobject_cast<QComboBox*>(w))
             return QString::number(c->currentIndex());
-        return "unknown kind " + path;
+        return QString("enabled %1").arg(w->isEnabled() ? 1 : 0);
     }
 
     static CmdLine parsed(const QString& text)
@@ -112,6 +145,32 @@ class TestBatchExecutor : public QObject {
         QCoreApplication::sendPostedEvents();
     }
 
+    // Runs the lines of a table row one by one and compares the state they leave; each
+    // line is answered once.
+    void linesSet()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, widget);
+        QFETCH(QString, expected);
+        QSignalSpy answers(body, &Body::finishBatchExec);
+        const QStringList list = lines.split('\n');
+        for (const QString& line : list)
+            body->execCmdSlot(parsed(line), false);
+        QCOMPARE(state(widget), expected);
+        QCOMPARE(answers.count(), list.size());
+    }
+
+    // One line through the executor, with its answer counted and its log lines returned.
+    QString exec(const QString& line)
+    {
+        QSignalSpy answers(body, &Body::finishBatchExec);
+        body->batchCtrl->clearLog();
+        body->execCmdSlot(parsed(line), false);
+        if (answers.count() != 1)
+            return QString("%1 answers").arg(answers.count());
+        return body->batchCtrl->BatchLogs->toPlainText();
+    }
+
 private slots:
     void recordStacks(CmdLine cmd, bool)
     {
@@ -122,6 +181,8 @@ private slots:
     {
         initGlobals();
         dataRoot = batchRoot = dir.path();
+        // Whatever a command writes by a relative name lands in the test's own directory.
+        QDir::setCurrent(dir.path());
         body = new Body;
     }
     void cleanupTestCase() { delete body; }
@@ -193,18 +254,7 @@ private slots:
         QTest::newRow("set_band_h not a number") << "set_band_h x" << "Body/VWidth" << "0";
         QTest::newRow("any case") << "CUT_F_I1 9" << "I1/CutFirst" << "9";
     }
-    void setters()
-    {
-        QFETCH(QString, lines);
-        QFETCH(QString, widget);
-        QFETCH(QString, expected);
-        QSignalSpy answers(body, &Body::finishBatchExec);
-        const QStringList list = lines.split('\n');
-        for (const QString& line : list)
-            body->execCmdSlot(parsed(line), false);
-        QCOMPARE(state(widget), expected);
-        QCOMPARE(answers.count(), list.size());
-    }
+    void setters() { linesSet(); }
 
     void referenceFile()
     {
@@ -228,8 +278,8 @@ private slots:
         body->execCmdSlot(parsed("eng_by_name_i0"), false);
     }
 
-    // Only acknowledged, or reported in the batch log and on standard error, or not
-    // built here: one answer each.
+    // Only acknowledged, or reported in the batch log and on standard error: one answer
+    // each.
     void otherLines()
     {
         QSignalSpy answers(body, &Body::finishBatchExec);
@@ -244,13 +294,13 @@ private slots:
         body->execCmdSlot(parsed("bogus 1 # comment"), false);
         QTest::ignoreMessage(QtWarningMsg, "Err:    ");
         body->execCmdSlot(parsed("   "), false);
-        QTest::ignoreMessage(QtWarningMsg, "Err: save_image is not carried out by this build");
+        QTest::ignoreMessage(QtWarningMsg, "Err: Save_Image: no file name given");
         body->execCmdSlot(parsed("\"cut_f_i1 5\" 6"), false);
-        body->execCmdSlot(parsed("save_image a.png"), false);
+        body->execCmdSlot(parsed("Save_Image"), false);
         QCOMPARE(answers.count(), 9);
         QCOMPARE(state("I1/CutFirst"), QString("6"));
         QCOMPARE(body->batchCtrl->BatchLogs->toPlainText(),
-                 QString("Err: bogus 1 \nErr:    \nErr: save_image is not carried out by this build\n"));
+                 QString("Err: bogus 1 \nErr:    \nErr: Save_Image: no file name given\n"));
         QCOMPARE(closing.count(), 0);
 
         // quit closes the program and never answers.
@@ -259,29 +309,44 @@ private slots:
         QCOMPARE(answers.count(), 9);
     }
 
-    // Each command whose window this build lacks says so in the log and on standard
-    // error, changes nothing and is answered at once, whatever its arguments.
-    void notCarriedOut_data()
+    // Every command of the views, saving, the Analyzer, the calibration and the save
+    // options does its work: none is answered with the line of a command not carried
+    // out, whatever its arguments, and each is answered once. (No I1 image is loaded
+    // yet, so the runs start nothing and answer at once.)
+    void everyCommandCarriedOut_data()
     {
         QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("args");
+        // The Analyzer's commands come with its window.
+        auto pending = [](int code) {
+            return code >= int(BatchCmd::AnalyzerShowWindow) && code <= int(BatchCmd::AnalyzerExecElems);
+        };
         for (int code = int(BatchCmd::SelectDispImage); code < int(BatchCmd::Quit); ++code) {
-            if (code != int(BatchCmd::MovePosition) && code != int(BatchCmd::SaveSpectra))
-                QTest::newRow(qPrintable(CmdNames.at(code).name)) << code;
+            if (pending(code))
+                continue;
+            const QString word = CmdNames.at(code).name;
+            QTest::newRow(qPrintable(word + " none")) << code << QString();
+            QTest::newRow(qPrintable(word + " words")) << code << QString("x y z w v");
         }
     }
-    void notCarriedOut()
+    void everyCommandCarriedOut()
     {
         QFETCH(int, code);
+        QFETCH(QString, args);
+        QVERIFY(body->i1Data.isEmpty());
         const QString word = CmdNames.at(code).name;
         QSignalSpy answers(body, &Body::finishBatchExec);
         QSignalSpy closing(body, &Body::finishing);
         body->batchCtrl->clearLog();
-        const QString err = word.toUpper() + " is not carried out by this build";
-        QTest::ignoreMessage(QtWarningMsg, qPrintable("Err: " + err));
-        body->execCmdSlot(parsed(word.toUpper() + " 1 2 3 4 5"), false);
-        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText(), "Err: " + err + "\n");
+        body->execCmdSlot(parsed(word.toUpper() + " " + args), false);
+        QVERIFY2(!body->batchCtrl->BatchLogs->toPlainText().contains("not carried out"),
+                 qPrintable(body->batchCtrl->BatchLogs->toPlainText()));
         QCOMPARE(answers.count(), 1);
         QCOMPARE(closing.count(), 0);
+        // Windows that commands showed go again, as the user would close them.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != body)
+                w->hide();
     }
 
     void areas_data()
@@ -400,6 +465,207 @@ private slots:
         settleLoads();
         QCOMPARE(sizesAtAnswers, QVector<int>({5}));
         disconnect(c);
+    }
+
+    // Three 4 x 3 I1 images and an I0 image, the last I1 image shown: the stack of the
+    // view and save commands.
+    void viewStack()
+    {
+        QStringList i1;
+        for (int k = 0; k < 3; ++k) {
+            i1 << dir.filePath(QString("v_0%1_0000.tif").arg(8990 + k));
+            QVERIFY(writeImage(i1.last(), quint16(100 + 10 * k)));
+        }
+        const QString i0 = dir.filePath("v0_08980_0000.tif");
+        QVERIFY(writeImage(i0, 1000));
+        QVERIFY(runScript(plainLoads() + "select_disp_image 0\nload_I0_files NEW " + i0 +
+                          "\nload_I1_files NEW " + i1.join(' ') + "\nseek_image 2"));
+        QCOMPARE(body->i1Data.size(), 3);
+        QCOMPARE(body->i0Data.size(), 1);
+        QCOMPARE(body->dispA->tiffData, body->i1Data[2]);
+        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText().count("Err:"), 0);
+    }
+
+    void viewAndOptionSetters_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("select_disp_image 1") << "select_disp_image 1" << "Body/ShowI0" << "1";
+        QTest::newRow("select_disp_image 0") << "select_disp_image 1\nselect_disp_image 0" << "Body/ShowData" << "1";
+        QTest::newRow("select_disp_image 3") << "select_disp_image 3" << "Body/ShowResAnalysis" << "1";
+        QTest::newRow("select_disp_image 4 changes nothing")
+            << "select_disp_image 2\nselect_disp_image 4" << "Body/ShowShiftMap" << "1";
+        QTest::newRow("select_disp_image -1 changes nothing")
+            << "select_disp_image 2\nselect_disp_image -1" << "Body/ShowShiftMap" << "1";
+        QTest::newRow("seek_image") << "select_disp_image 0\nseek_image 1" << "View/shown" << "1";
+        QTest::newRow("seek_image beyond the stack keeps the image")
+            << "select_disp_image 0\nseek_image 0\nseek_image 3" << "View/shown" << "0";
+        QTest::newRow("select_region") << "select_region 1 0 3 2" << "View/selectedArea" << "1 0 2 2";
+        QTest::newRow("select_region corners swapped, normalised")
+            << "select_region 3 2 1 0" << "View/selectedArea" << "1 0 2 2";
+        QTest::newRow("select_region x swapped only")
+            << "select_region 3 0 1 2" << "View/selectedArea" << "1 0 2 2";
+        QTest::newRow("zoom_in") << "scale_reset\nselect_region 1 0 3 2\nzoom_in" << "View/viewW" << "1 0 2 2";
+        QTest::newRow("zoom_in swapped corners")
+            << "scale_reset\nselect_region 3 2 1 0\nzoom_in" << "View/viewW" << "1 0 2 2";
+        QTest::newRow("zoom_in on an empty area keeps the window")
+            << "scale_reset\nselect_region 2 1 2 1\nzoom_in" << "View/viewW" << "0 0 4 3";
+        QTest::newRow("scale_reset") << "select_region 1 1 3 2\nzoom_in\nscale_reset" << "View/viewW" << "0 0 4 3";
+        QTest::newRow("cbar_set_range") << "cbar_set_range 0.5 2" << "View/cbar" << "0.5 2";
+        QTest::newRow("cbar_set_range min above max kept") << "cbar_set_range 5 1" << "View/cbar" << "5 1";
+        QTest::newRow("cbar_set_range words") << "cbar_set_range a b" << "View/cbar" << "0 0";
+        QTest::newRow("cbar_set_all keeps the range") << "cbar_set_range 1 3\ncbar_set_all" << "View/cbar" << "1 3";
+        QTest::newRow("xafs_view_normalize 1") << "xafs_view_normalize 1" << "X/Normalized" << "1";
+        QTest::newRow("xafs_view_normalize 0") << "xafs_view_normalize 1\nxafs_view_normalize 0" << "X/Normalized" << "0";
+        QTest::newRow("xafs_view_enerugy_correction 1") << "xafs_view_enerugy_correction 1" << "X/ECorrect" << "1";
+        QTest::newRow("xafs_view_enerugy_correction 2 clears")
+            << "xafs_view_enerugy_correction 1\nxafs_view_enerugy_correction 2" << "X/ECorrect" << "0";
+        QTest::newRow("calib_show_window") << "calib_show_window" << "C/visible" << "1";
+        QTest::newRow("calib_set_edge_eV") << "calib_set_edge_eV 7112.5" << "C/EdgeEeV" << "7112.5";
+        QTest::newRow("calib_set_edge_eV unconverted") << "calib_set_edge_eV 8979.123456789" << "C/EdgeEeV" << "8979.123456789";
+        QTest::newRow("calib_set_edge_eV a word") << "calib_set_edge_eV Cu-K" << "C/EdgeEeV" << "Cu-K";
+        QTest::newRow("saveDataCfg_show_window") << "saveDataCfg_show_window" << "S/visible" << "1";
+        QTest::newRow("saveDataCfg_save_as_text") << "saveDataCfg_save_as_text" << "S/SaveAsTextData" << "1";
+        QTest::newRow("saveDataCfg_save_as_text enables the text options")
+            << "saveDataCfg_save_as_text" << "S/TiffCfg" << "enabled 0";
+        QTest::newRow("saveDataCfg_save_as_tiff")
+            << "saveDataCfg_save_as_text\nsaveDataCfg_save_as_tiff" << "S/SaveAsTiff" << "1";
+        QTest::newRow("saveDataCfg_tiff_fix_scale") << "saveDataCfg_tiff_fix_scale 1" << "S/TiffFixedScale" << "1";
+        QTest::newRow("saveDataCfg_tiff_fix_scale 2 clears")
+            << "saveDataCfg_tiff_fix_scale 1\nsaveDataCfg_tiff_fix_scale 2" << "S/TiffFixedScale" << "0";
+        QTest::newRow("saveDataCfg_tiff_scale_min g6")
+            << "saveDataCfg_tiff_scale_min 0.123456789" << "S/TiffScaleMin" << "0.123457";
+        QTest::newRow("saveDataCfg_tiff_scale_max") << "saveDataCfg_tiff_scale_max 20" << "S/TiffScaleMax" << "20";
+        QTest::newRow("saveDataCfg_tiff_scale_max a word") << "saveDataCfg_tiff_scale_max x" << "S/TiffScaleMax" << "0";
+        QTest::newRow("saveDataCfg_tiff_as_analyzed") << "saveDataCfg_tiff_as_analyzed 1" << "S/TiffAsAnalyzed" << "1";
+        QTest::newRow("saveDataCfg_text_as_ssv") << "saveDataCfg_text_as_ssv" << "S/DataSpaceSeparated" << "1";
+        QTest::newRow("saveDataCfg_text_as_csv")
+            << "saveDataCfg_text_as_ssv\nsaveDataCfg_text_as_csv" << "S/DataCommaSeparated" << "1";
+        QTest::newRow("saveDataCfg_text_as_vals") << "saveDataCfg_text_as_vals" << "S/DataValValVal" << "1";
+        QTest::newRow("saveDataCfg_text_as_xyz")
+            << "saveDataCfg_text_as_vals\nsaveDataCfg_text_as_xyz" << "S/DataXYVal" << "1";
+    }
+    void viewAndOptionSetters()
+    {
+        body->batchCtrl->clearLog();
+        linesSet();
+        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText(), QString());
+        for (QWidget* w : {static_cast<QWidget*>(body->calibCtrl), static_cast<QWidget*>(body->saveDataCfg)})
+            w->hide();
+    }
+
+    // The debug lines the colour-bar and save-option commands write.
+    void debugLines()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "setting cbar 2 7.5");
+        QCOMPARE(exec("cbar_set_range 2 7.5"), QString());
+        QTest::ignoreMessage(QtDebugMsg, "cbar set all");
+        QCOMPARE(exec("cbar_set_all"), QString());
+        QTest::ignoreMessage(QtDebugMsg, "setting save as text");
+        QCOMPARE(exec("saveDataCfg_save_as_text"), QString());
+        QTest::ignoreMessage(QtDebugMsg, "setting save as tiff");
+        QCOMPARE(exec("saveDataCfg_save_as_tiff"), QString());
+    }
+
+    // The view's picture at the size of its window, with the colour bar beside it.
+    void savesOfTheView()
+    {
+        QCOMPARE(exec("select_disp_image 0"), QString());
+        QCOMPARE(exec("scale_reset"), QString());
+        QCOMPARE(exec("save_image " + dir.filePath("v.png")), QString());
+        QCOMPARE(QImage(dir.filePath("v.png")).size(), QSize(4, 3));
+        QCOMPARE(QImage(dir.filePath("v-cBar.png")).size(), QSize(20, 600));
+        QCOMPARE(exec("save_image_w_num " + dir.filePath("w.png") + " 7"), QString());
+        QCOMPARE(QImage(dir.filePath("w-7.png")).size(), QSize(4, 3));
+        QVERIFY(QFile::exists(dir.filePath("w-7-cBar.png")));
+        QCOMPARE(exec("select_region 1 0 3 2"), QString());
+        QCOMPARE(exec("zoom_in"), QString());
+        QCOMPARE(exec("save_image " + dir.filePath("z.png")), QString());
+        QCOMPARE(QImage(dir.filePath("z.png")).size(), QSize(2, 2));
+        QCOMPARE(exec("scale_reset"), QString());
+        // A save that cannot write says so in the batch log.
+        const QString log = exec("save_image " + dir.filePath("no-such-dir/v.png"));
+        QVERIFY2(log.startsWith("Err: Cannot save image ") && log.count('\n') == log.count("Err: "),
+                 qPrintable(log));
+        QVERIFY(!QFile::exists(dir.filePath("no-such-dir/v.png")));
+    }
+
+    // A command that reads or writes a file refuses an empty name: an error line, one
+    // answer at once, nothing written.
+    void emptyFileNames_data()
+    {
+        QTest::addColumn<QString>("line");
+        for (const char* w : {"save_image", "save_image_w_num", "save_all_images", "save_data",
+                              "save_data_as_tiff", "save_spectra", "calib_load_std",
+                              "calib_load_map", "calib_save_map"})
+            QTest::newRow(w) << QString(w);
+    }
+    void emptyFileNames()
+    {
+        QFETCH(QString, line);
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        const QString word = line.section(' ', 0, 0);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Err: " + word + ": no file name given"));
+        QCOMPARE(exec(line), "Err: " + word + ": no file name given\n");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+    }
+
+    // The data saves need a selected result map; without one they say so.
+    void dataSavesWithoutAMap_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("save_data_as_tiff") << "save_data_as_tiff m.tif" << "m-0.tif";
+        QTest::newRow("save_data as text") << "saveDataCfg_save_as_text\nsave_data m.dat" << "m-0.dat";
+    }
+    void dataSavesWithoutAMap()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, file);
+        const QStringList lines = line.split('\n');
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            QCOMPARE(exec(lines[i]), QString());
+        const QString log = exec(lines.last());
+        QVERIFY2(log.startsWith("Err: Cannot save data ") && log.contains(file), qPrintable(log));
+        QVERIFY(!QFile::exists(dir.filePath(file)));
+        QCOMPARE(exec("saveDataCfg_save_as_tiff"), QString());
+    }
+
+    void calibrationCommands()
+    {
+        CalibCtrl* c = body->calibCtrl;
+        const QString std = QString(KV_FIXTURES) + "/spectra/FeO-two-column.dat";
+        QCOMPARE(exec("calib_load_std " + std), QString());
+        QVERIFY(c->std);
+        QCOMPARE(c->SelectStd->Selected->text(), std);
+        QCOMPARE(c->EdgeEeV->text(), QString::number(c->std->E0, 'g', 6));
+        QCOMPARE(body->stdXafs.E0, c->std->E0);
+
+        // A standard that does not read leaves none, and the calibration is refused.
+        const QString missing = dir.filePath("missing.dat");
+        QCOMPARE(exec("calib_load_std " + missing),
+                 "Err: calib_load_std: " + missing + " could not be read as a standard spectrum\n");
+        QVERIFY(!c->std);
+        QString log = exec("calib_exec");
+        QVERIFY(!c->CalibMessage->text().isEmpty());
+        QCOMPARE(log, "Err: calib_exec: " + c->CalibMessage->text() + "\n");
+
+        // An empty map is not written; a file that is no map is not read.
+        QCOMPARE(exec("calib_clear_map"), QString());
+        QCOMPARE(exec("calib_save_map " + dir.filePath("e.emp")),
+                 "Err: calib_save_map: the energy-shift map was not written to " + dir.filePath("e.emp") + "\n");
+        QVERIFY(!QFile::exists(dir.filePath("e.emp")));
+        QCOMPARE(exec("calib_load_map " + std),
+                 "Err: calib_load_map: " + std + " could not be read as an energy-shift map\n");
+        QVERIFY(!body->eShiftMap.valid);
+    }
+
+    // Without I1 images there is nothing to calibrate.
+    void calibrationWithoutImages()
+    {
+        QCOMPARE(exec("clear_I1_files"), QString());
+        QCOMPARE(exec("calib_exec"), QString("Err: calib_exec: no I1 image is loaded\n"));
     }
 };
 
