@@ -16,8 +16,6 @@
 BatchExecutor::Answer BatchExecutor::analyzer(BatchCmd c, const CmdLine& cmd)
 {
     Analyzer* a = b.analyzer;
-    if (!a)
-        return notCarriedOut(cmd);
     switch (c) {
     case BatchCmd::AnalyzerShowWindow:
         a->show();

@@ -1,7 +1,11 @@
 #include "app/BatchExecutor.h"
 #include "app/Body.h"
 
+#include "analysis/AElemsConds.h"
+#include "analysis/Analyzer.h"
 #include "analysis/CalibCtrl.h"
+#include "analysis/ElemCtrl.h"
+#include "analysis/LCFReference.h"
 #include "app/EOFSetup.h"
 #include "app/SaveDataCfg.h"
 #include "app/SelectDataFiles.h"
@@ -52,8 +56,11 @@ class TestBatchExecutor : public QObject {
     // "1"/"0", a combo box's current index, "visible" a window's visibility. "I1/x" and
     // "I0/x" are picker widgets, "E1/x" and "E0/x" widgets of their energy windows,
     // "X/x" the spectrum window's, "C/x" the calibration window's, "S/x" the save
-    // options', anything else the main window's; "View/..." are the image view's and
-    // the colour bar's own values.
+    // options', "A/x" the Analyzer's, "AV/x" its spectrum window's, "AE/x" its
+    // background values', "R<i>/x" its reference row i's, "EL<i>/x" its element row
+    // i's, anything else the main window's; "View/..." are the image view's and the
+    // colour bar's own values, "A/elems" the element rows' names, "A/corTh" the
+    // correlation threshold.
     QString state(const QString& path)
     {
         const QString where = path.section('/', 0, 0);
@@ -68,7 +75,22 @@ class TestBatchExecutor : public QObject {
             if (name == "shown")
                 return QString::number(body->i1Data.indexOf(body->dispA->tiffData));
         }
+        Analyzer* a = body->analyzer;
+        if (path == "A/elems") {
+            QStringList names;
+            for (ElemCtrl* e : a->elems)
+                names << e->Name->text();
+            return names.join(' ');
+        }
+        if (path == "A/corTh")
+            return QString::number(a->corTh);
         QWidget* root = body;
+        if (where.startsWith("R"))
+            root = a->lcfRefs.value(where.mid(1).toInt());
+        else if (where.startsWith("EL"))
+            root = a->elems.value(where.mid(2).toInt());
+        if (!root)
+            return "no row " + path;
         if (where == "I1")
             root = body->SelectI1Files;
         else if (where == "I0")
@@ -83,6 +105,12 @@ class TestBatchExecutor : public QObject {
             root = body->calibCtrl;
         else if (where == "S")
             root = body->saveDataCfg;
+        else if (where == "A")
+            root = a;
+        else if (where == "AV")
+            root = a->view;
+        else if (where == "AE")
+            root = a->AElemsCds;
         if (name == "visible")
             return root->isVisible() ? "1" : "0";
         QWidget* w = root->findChild<QWidget*>(name);
@@ -96,6 +124,8 @@ class TestBatchExecutor : public QObject {
             return QString::number(c->currentIndex());
         return QString("enabled %1").arg(w->isEnabled() ? 1 : 0);
     }
+
+    static QString refSpectrum() { return QString(KV_FIXTURES) + "/spectra/FeO-two-column.dat"; }
 
     static CmdLine parsed(const QString& text)
     {
@@ -155,8 +185,8 @@ class TestBatchExecutor : public QObject {
         QSignalSpy answers(body, &Body::finishBatchExec);
         const QStringList list = lines.split('\n');
         for (const QString& line : list)
-            body->execCmdSlot(parsed(line), false);
-        QCOMPARE(state(widget), expected);
+            body->execCmdSlot(parsed(QString(line).replace("%F", refSpectrum())), false);
+        QCOMPARE(state(widget), QString(expected).replace("%F", refSpectrum()));
         QCOMPARE(answers.count(), list.size());
     }
 
@@ -317,9 +347,11 @@ private slots:
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("args");
-        // The Analyzer's commands come with its window.
+        // The runs and the element display come with the area runs.
         auto pending = [](int code) {
-            return code >= int(BatchCmd::AnalyzerShowWindow) && code <= int(BatchCmd::AnalyzerExecElems);
+            return code == int(BatchCmd::AnalyzerExecLCF) || code == int(BatchCmd::AnalyzerExecRa)
+                || code == int(BatchCmd::AnalyzerElemsSelectTarget)
+                || code == int(BatchCmd::AnalyzerElemsSelectShow) || code == int(BatchCmd::AnalyzerExecElems);
         };
         for (int code = int(BatchCmd::SelectDispImage); code < int(BatchCmd::Quit); ++code) {
             if (pending(code))
@@ -553,6 +585,131 @@ private slots:
         QCOMPARE(body->batchCtrl->BatchLogs->toPlainText(), QString());
         for (QWidget* w : {static_cast<QWidget*>(body->calibCtrl), static_cast<QWidget*>(body->saveDataCfg)})
             w->hide();
+    }
+
+    void analyzerSetters_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("analyzer_show_window") << "analyzer_show_window" << "A/visible" << "1";
+        QTest::newRow("analyzer_show_window with its view") << "analyzer_show_window" << "AV/visible" << "1";
+        QTest::newRow("analyzer_set_LCF_std: IsVictreen") << "analyzer_set_LCF_std 0 1 2.5 %F" << "R0/IsVictreen" << "1";
+        QTest::newRow("analyzer_set_LCF_std: file") << "analyzer_set_LCF_std 0 1 2.5 %F" << "R0/Selected" << "%F";
+        QTest::newRow("analyzer_set_LCF_std: Use") << "analyzer_set_LCF_std 0 1 2.5 %F" << "R0/Use" << "1";
+        QTest::newRow("analyzer_set_LCF_std: DeltaE") << "analyzer_set_LCF_std 0 1 2.5 %F" << "R0/DeltaE" << "2.5";
+        QTest::newRow("analyzer_set_LCF_std: not used")
+            << "analyzer_set_LCF_std 1 0 -1.25 %F" << "R1/Use" << "0";
+        QTest::newRow("analyzer_set_LCF_std: DeltaE g6")
+            << "analyzer_set_LCF_std 1 0 1.23456789 %F" << "R1/DeltaE" << "1.23457";
+        QTest::newRow("analyzer_set_LCF_std vic") << "analyzer_set_LCF_std 2 1 0 %F 0\nanalyzer_set_LCF_std 2 1 0 %F vic" << "R2/IsVictreen" << "1";
+        QTest::newRow("analyzer_set_LCF_std VIC") << "analyzer_set_LCF_std 2 1 0 %F 0\nanalyzer_set_LCF_std 2 1 0 %F VIC" << "R2/IsVictreen" << "1";
+        QTest::newRow("analyzer_set_LCF_std Vic") << "analyzer_set_LCF_std 2 1 0 %F 0\nanalyzer_set_LCF_std 2 1 0 %F Vic" << "R2/IsVictreen" << "1";
+        QTest::newRow("analyzer_set_LCF_std 2") << "analyzer_set_LCF_std 2 1 0 %F 0\nanalyzer_set_LCF_std 2 1 0 %F 2" << "R2/IsVictreen" << "1";
+        QTest::newRow("analyzer_set_LCF_std 0") << "analyzer_set_LCF_std 2 1 0 %F\nanalyzer_set_LCF_std 2 1 0 %F 0" << "R2/IsVictreen" << "0";
+        QTest::newRow("analyzer_set_LCF_std line") << "analyzer_set_LCF_std 2 1 0 %F\nanalyzer_set_LCF_std 2 1 0 %F line" << "R2/IsVictreen" << "0";
+        QTest::newRow("analyzer_set_LCF_std row 4 of 4 does nothing")
+            << "analyzer_set_LCF_std 3 1 7 %F\nanalyzer_set_LCF_std 4 1 9 %F" << "R3/DeltaE" << "7";
+        QTest::newRow("analyzer_set_LCF_std row -1 does nothing")
+            << "analyzer_set_LCF_std 0 1 2.5 %F\nanalyzer_set_LCF_std -1 1 9 %F" << "R0/DeltaE" << "2.5";
+        QTest::newRow("analyzer_set_LCF_mode") << "analyzer_set_LCF_mode 1" << "A/MLCF" << "1";
+        QTest::newRow("analyzer_set_LCF_mode 2 clears") << "analyzer_set_LCF_mode 1\nanalyzer_set_LCF_mode 2" << "A/MLCF" << "0";
+        QTest::newRow("analyzer_select_image row") << "analyzer_select_image 1" << "R1/Show" << "1";
+        QTest::newRow("analyzer_select_image ShowDMuT") << "analyzer_select_image 4" << "A/ShowDMuT" << "1";
+        QTest::newRow("analyzer_select_image ShowZ") << "analyzer_select_image 7" << "A/ShowZ" << "1";
+        QTest::newRow("analyzer_select_image no such radio")
+            << "analyzer_select_image 5\nanalyzer_select_image 8" << "A/ShowRest" << "1";
+        QTest::newRow("analyzer_select_image_type 0") << "analyzer_select_image_type 0" << "A/SelRatio" << "1";
+        QTest::newRow("analyzer_select_image_type 1") << "analyzer_select_image_type 1" << "A/SelDMut" << "1";
+        QTest::newRow("analyzer_select_image_type 2 changes nothing")
+            << "analyzer_select_image_type 0\nanalyzer_select_image_type 2" << "A/SelRatio" << "1";
+        QTest::newRow("analyzer_set_ra_energy g6") << "analyzer_set_ra_energy 8990.123456" << "A/RAAtEV" << "8990.12";
+        QTest::newRow("analyzer_set_ra_factor") << "analyzer_set_ra_factor 0.5" << "A/RAFactor" << "0.5";
+        QTest::newRow("analyzer_set_fixed_scale") << "analyzer_set_fixed_scale 1" << "A/FixedScale" << "1";
+        QTest::newRow("analyzer_set_fixed_scale 0") << "analyzer_set_fixed_scale 1\nanalyzer_set_fixed_scale 0" << "A/FixedScale" << "0";
+        QTest::newRow("analyzer_set_scale_max: dMut") << "analyzer_set_scale_max 2.5" << "A/DMutScaleMax" << "2.5";
+        QTest::newRow("analyzer_set_scale_max: ratio") << "analyzer_set_scale_max 2.5" << "A/RatioScaleMax" << "2.5";
+        QTest::newRow("analyzer_set_scale_min: dMut") << "analyzer_set_scale_min -1" << "A/DMutScaleMin" << "-1";
+        QTest::newRow("analyzer_set_scale_min: ratio") << "analyzer_set_scale_min -1" << "A/RatioScaleMin" << "-1";
+        QTest::newRow("analyzer_set_dMut_scale_max")
+            << "analyzer_set_scale_max 1\nanalyzer_set_dMut_scale_max 3" << "A/DMutScaleMax" << "3";
+        QTest::newRow("analyzer_set_dMut_scale_max leaves ratio")
+            << "analyzer_set_scale_max 1\nanalyzer_set_dMut_scale_max 3" << "A/RatioScaleMax" << "1";
+        QTest::newRow("analyzer_set_dMut_scale_min")
+            << "analyzer_set_scale_min 1\nanalyzer_set_dMut_scale_min 0.25" << "A/DMutScaleMin" << "0.25";
+        QTest::newRow("analyzer_set_ratio_scale_max")
+            << "analyzer_set_scale_max 1\nanalyzer_set_ratio_scale_max 4" << "A/RatioScaleMax" << "4";
+        QTest::newRow("analyzer_set_ratio_scale_min leaves dMut")
+            << "analyzer_set_scale_min 1\nanalyzer_set_ratio_scale_min 0.5" << "A/DMutScaleMin" << "1";
+        QTest::newRow("analyzer_set_ratio_scale_min")
+            << "analyzer_set_scale_min 1\nanalyzer_set_ratio_scale_min 0.5" << "A/RatioScaleMin" << "0.5";
+        QTest::newRow("analyzer_view_normalize") << "analyzer_view_normalize 1" << "AV/Normalized" << "1";
+        QTest::newRow("analyzer_view_normalize 0") << "analyzer_view_normalize 1\nanalyzer_view_normalize 0" << "AV/Normalized" << "0";
+        QTest::newRow("analyzer_view_enerugy_correction") << "analyzer_view_enerugy_correction 1" << "AV/ECorrect" << "1";
+        QTest::newRow("analyzer_select_analysis_mode") << "analyzer_select_analysis_mode 2" << "A/SelElemA" << "1";
+        QTest::newRow("analyzer_select_analysis_mode 5 changes nothing")
+            << "analyzer_select_analysis_mode 1\nanalyzer_select_analysis_mode 5" << "A/SelRAA" << "1";
+        QTest::newRow("analyzer_target_elements commas") << "analyzer_target_elements Fe,Cu" << "A/elems" << "Fe-K Cu-K";
+        QTest::newRow("analyzer_target_elements quoted") << "analyzer_target_elements \"Ni Zn Cu\"" << "A/elems" << "Ni-K Zn-K Cu-K";
+        QTest::newRow("analyzer_target_elements field") << "analyzer_target_elements Fe,Cu" << "A/AElemNames" << "Fe,Cu";
+        QTest::newRow("analyzer_elems_set_deVs") << "analyzer_elems_set_deVs 12.5" << "EL1/PrePostDE" << "12.5";
+        QTest::newRow("analyzer_elems_set_corr_th field") << "analyzer_elems_set_corr_th 0.9512345678" << "A/CorTh" << "0.951235";
+        QTest::newRow("analyzer_elems_set_corr_th value") << "analyzer_elems_set_corr_th 0.9512345678" << "A/corTh" << "0.951235";
+        QTest::newRow("analyzer_elems_select_disp_mode") << "analyzer_elems_select_disp_mode 2" << "A/ShowElemsCorr" << "1";
+        QTest::newRow("analyzer_elems_select_disp_mode beyond")
+            << "analyzer_elems_select_disp_mode 8\nanalyzer_elems_select_disp_mode 9" << "A/ShowElemsNROI" << "1";
+        QTest::newRow("analyzer_elems_set_use by name") << "analyzer_elems_set_use Cu-K 1\nanalyzer_elems_set_use Cu-K 0" << "EL1/Use" << "0";
+        QTest::newRow("analyzer_elems_set_use by index") << "analyzer_elems_set_use 1 0\nanalyzer_elems_set_use 1 1" << "EL1/Use" << "1";
+        QTest::newRow("analyzer_elems_roi: start") << "analyzer_elems_roi Cu-K 8900 9100.5" << "EL1/ROIs" << "8900";
+        QTest::newRow("analyzer_elems_roi: end") << "analyzer_elems_roi Cu-K 8900 9100.5" << "EL1/ROIe" << "9100.5";
+        QTest::newRow("analyzer_elems_thdmut") << "analyzer_elems_thdmut Cu-K 0.05" << "EL1/ThDMut" << "0.05";
+        QTest::newRow("analyzer_elems_no_neg") << "analyzer_elems_no_neg Cu-K 1" << "EL1/NoNeg" << "1";
+        QTest::newRow("analyzer_elems_no_neg other row") << "analyzer_elems_no_neg Fe-K 0\nanalyzer_elems_no_neg Cu-K 1" << "EL0/NoNeg" << "0";
+        QTest::newRow("analyzer_elems_bg_dMut") << "analyzer_elems_bg_dMut x 0.25" << "AE/BGVDMut" << "0.25";
+        QTest::newRow("analyzer_elems_bg_dMutR") << "analyzer_elems_bg_dMutR 0 0.123456789" << "AE/BGVDMutR" << "0.123457";
+        QTest::newRow("analyzer_elems_bg_dE") << "analyzer_elems_bg_dE - -3" << "AE/BGVDE" << "-3";
+        QTest::newRow("analyzer_elems_bg_dE one argument") << "analyzer_elems_bg_dE 5" << "AE/BGVDE" << "0";
+        QTest::newRow("analyzer_elems_bg_ROI") << "analyzer_elems_bg_ROI 1 2" << "AE/BGVROI" << "2";
+        QTest::newRow("analyzer_elems_bg_NROI") << "analyzer_elems_bg_NROI 1 7" << "AE/BGVNROI" << "7";
+        QTest::newRow("analyzer_elems_sort_by_an") << "analyzer_elems_sort_by_an 1" << "A/SortByANo" << "1";
+        QTest::newRow("analyzer_elems_sort_by_an 0") << "analyzer_elems_sort_by_an 1\nanalyzer_elems_sort_by_an 0" << "A/SortByANo" << "0";
+    }
+    void analyzerSetters()
+    {
+        body->batchCtrl->clearLog();
+        linesSet();
+        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText(), QString());
+        body->analyzer->hide();
+        body->analyzer->view->hide();
+    }
+
+    // A row told a file that does not read says so; no file name at all is refused
+    // before the row is touched.
+    void referenceRowFiles()
+    {
+        LCFReference* r = body->analyzer->lcfRefs[3];
+        const QString missing = dir.filePath("missing-ref.dat");
+        QCOMPARE(exec("analyzer_set_LCF_std 3 1 0.5 " + missing),
+                 "Err: analyzer_set_LCF_std: " + missing + " could not be read as a reference spectrum\n");
+        QVERIFY(!r->XFS->selected);
+        QCOMPARE(exec("analyzer_set_LCF_std 3 1 6 " + refSpectrum()), QString());
+        QVERIFY(r->XFS->selected);
+        QCOMPARE(exec("analyzer_set_LCF_std 3 0 1"),
+                 QString("Err: analyzer_set_LCF_std: no file name given\n"));
+        QVERIFY(r->XFS->selected);
+        QCOMPARE(r->DeltaE->text(), QString("6"));
+        QVERIFY(r->XFS->Use->isChecked());
+    }
+
+    // Selecting an image emits changedSelection() whether or not a radio has the id.
+    void selectImageSignals()
+    {
+        QSignalSpy changed(body->analyzer, &Analyzer::changedSelection);
+        QCOMPARE(exec("analyzer_select_image 99"), QString());
+        QCOMPARE(exec("analyzer_select_image 0"), QString());
+        QCOMPARE(changed.count(), 2);
+        QTest::ignoreMessage(QtDebugMsg, "Selecting img Type 2");
+        QCOMPARE(exec("analyzer_select_image_type 2"), QString());
     }
 
     // The debug lines the colour-bar and save-option commands write.
