@@ -93,14 +93,14 @@ void Body::showShiftMap(bool)
     dispA->update();
 }
 
-void Body::saveEMap(QString fname)
+bool Body::saveEMap(QString fname)
 {
-    saveEMap(fname, eShiftMap);
+    return saveEMap(fname, eShiftMap);
 }
 
-void Body::saveEMap(QString fname, const Analyzed2DRes& map)
+bool Body::saveEMap(QString fname, const Analyzed2DRes& map)
 {
-    EmpFile::write(fname, map, stdXafs.E0, calibCtrl->crystalSpacing(),
+    return EmpFile::write(fname, map, stdXafs.E0, calibCtrl->crystalSpacing(),
                    calibCtrl->SelectStd->Selected->text());
 }
 
