@@ -17,6 +17,7 @@
 #include "core/VictoreenTable.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 {
@@ -67,8 +68,10 @@ Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 Body::~Body()
 {
     // A loader must not go while its thread can still run loadTiffs on it: a load in
-    // progress ends first, then the thread's event loop stops.
-    for (QThread* t : {loadI1Thread, loadI0Thread}) {
+    // progress ends first, then the thread's event loop stops. The interpreter only
+    // reacts to events, so its thread ends as soon as it is asked to, also in the
+    // middle of a script (after "quit", whose answer never comes).
+    for (QThread* t : {loadI1Thread, loadI0Thread, batchThread}) {
         if (t) {
             t->quit();
             t->wait();
@@ -80,8 +83,17 @@ Body::~Body()
     delete loadI0Thread;
     loadI1 = loadI0 = nullptr;
     loadI1Thread = loadI0Thread = nullptr;
-    // Records still queued in loaded() signals never reach the stacks; the loader
-    // threads are gone, so nothing more arrives while the stacks are freed.
+    // The batch window first: it holds the interpreter, which it no longer shows.
+    delete batchCtrl;
+    delete batchDispatcher;
+    delete batchThread;
+    batchCtrl = nullptr;
+    batchDispatcher = nullptr;
+    batchThread = nullptr;
+    // The loader threads are gone, so nothing more arrives: the records still queued
+    // for the stacks are fetched and deleted, then the stacks are freed.
+    closing = true;
+    QCoreApplication::sendPostedEvents(&loadedReceiver, QEvent::MetaCall);
     forgetShownImage();
     deleteTiffDataList(i1Data);
     deleteTiffDataList(i0Data);
@@ -142,7 +154,8 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
 
 // The Analyzer window with its worker; its requests for runs over an area, its
 // answers during them and its choice of map come to this window's slots (directly:
-// the Analyzer lives on this thread).
+// the Analyzer lives on this thread). Its map loads are read by this window's map-file
+// reader before the Analyzer's emit returns.
 void Body::setupAnalyzer()
 {
     analyzer = new Analyzer();
@@ -155,7 +168,7 @@ void Body::setupAnalyzer()
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     analyzing2D = false;
     connect(ShowResAnalysis, &QRadioButton::toggled, this, &Body::showResAnalysis);
-    connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap);
+    connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);
     setupAreaRuns();
 }
 

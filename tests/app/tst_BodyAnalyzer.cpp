@@ -2,6 +2,7 @@
 
 #include "analysis/Analyzer.h"
 #include "analysis/Analyzer2.h"
+#include "app/EmpFile.h"
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
 #include "tests/app/AppTestHelpers.h"
@@ -9,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 // The main window's Analyzer and second analyzer: created by their setup steps, opened
 // by their buttons, the Analyzer's spectrum window fitted to a stack's first spectrum.
@@ -86,6 +89,29 @@ private slots:
         QVERIFY(!b.xafsView->autoXRange);
         b.readI1Files(files, true);
         QVERIFY(b.analyzer->view->autoXRange);
+    }
+
+    // The Analyzer's map load is answered before its emit returns: the file's map is
+    // in map 1 and its name shown; a file that does not read leaves both.
+    void analyzerMapLoadReadsTheFile()
+    {
+        AnalyzeCond ac;
+        ac.set(4, 3, 0, 0, QRectF(0, 0, 4, 3), -1, -1);
+        Analyzed2DRes shifts("shifts");
+        shifts.reset(ac);
+        for (int i = 0; i < 12; ++i)
+            shifts.data[i] = 0.5;
+        const QString fname = dir.filePath("shifts.emp");
+        QVERIFY(EmpFile::write(fname, shifts, 7112, 3.1355316, "std.dat"));
+
+        Body b;
+        emit b.analyzer->map1Dialog.fileSelected(dir.filePath("missing.emp"));
+        QVERIFY(b.analyzer->Map1Name->text().isEmpty());
+        QVERIFY(!b.analyzer->eShiftMap1.valid);
+        emit b.analyzer->map1Dialog.fileSelected(fname);
+        QCOMPARE(b.analyzer->Map1Name->text(), fname);
+        QCOMPARE(b.analyzer->eShiftMap1.area.W, 4);
+        QVERIFY(std::abs(b.analyzer->eShiftMap1.valueAt(3, 2) - 0.5) < 1e-3);
     }
 };
 
