@@ -1,6 +1,8 @@
 #include "app/Body.h"
 
 #include "analysis/AnalyzeProc.h"
+#include "analysis/Analyzer.h"
+#include "analysis/Analyzer2.h"
 #include "analysis/CalibCtrl.h"
 #include "app/BatchExecutor.h"
 #include "app/ImageStack.h"
@@ -102,6 +104,9 @@ Body::~Body()
     xafsView = nullptr;
     delete calibCtrl;
     calibCtrl = nullptr;
+    // The Analyzer stops its worker thread; its maps, which the runs point to, go with it.
+    delete analyzer;
+    analyzer = nullptr;
     delete saveImgDialog;
     delete saveDataDialog;
     delete saveDataCfg;
@@ -145,12 +150,27 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
 
 // Setup steps whose windows come with their own features; each fills its step.
 
+// The Analyzer window with its worker. Its map loads are read by this window's map-file
+// reader before the Analyzer's emit returns; the point-by-point runs connect to it
+// with their own slots.
 void Body::setupAnalyzer()
 {
+    analyzer = new Analyzer();
+    connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
     analyzing2D = false;
+    connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);
 }
 
-void Body::setupAnalyzer2() {}
+void Body::setupAnalyzer2()
+{
+    analyzer2 = new Analyzer2();
+    ShowAnalyzer2->setVisible(showAnalyzer2Button);
+    connect(ShowAnalyzer2, &QPushButton::clicked, analyzer2, &Analyzer2::show);
+    connect(analyzer2, &Analyzer2::startCollectQInfo, this, &Body::startCollectQInfo);
+}
+
+// The second analyzer's request has no analysis behind it.
+void Body::startCollectQInfo() {}
 
 void Body::setupSaveEachSpectrum() {}
 

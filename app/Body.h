@@ -128,6 +128,9 @@ public slots:
     void showXafsSpectrum();
     void onMouseMovedInDispA();
 
+    // The second analyzer's "Collect Q Info".
+    void startCollectQInfo();
+
     // Saving images, maps and data (app/BodySaving.cpp; the work is app/Saving's).
     // Every save acts on the Analyzer's selected result map and the view as they are.
     void saveImage(QString fname);

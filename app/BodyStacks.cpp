@@ -3,6 +3,7 @@
 
 #include "app/Body.h"
 
+#include "analysis/Analyzer.h"
 #include "app/BatchExecutor.h"
 #include "app/ImageStack.h"
 
@@ -95,6 +96,7 @@ void Body::readI1Files(QStringList files, bool newFile)
     if (newFile) {
         clearI1Files();
         xafsView->autoXRange = true;
+        analyzer->view->autoXRange = true;
     }
     const LoadRequest r = i1Stack->request(files);
     emit loadI1Files(r.files, r.skip, r.cutFirst, r.cutLast);
@@ -206,8 +208,10 @@ void Body::finishedLoadI1Files()
     // size, the slider range and the selection must not depend on that race.
     i1StackGrown(false);
     showXafsSpectrum();
-    if (!superseded)
+    if (!superseded) {
         xafsView->autoXRange = false;
+        analyzer->view->autoXRange = false;
+    }
 }
 
 void Body::forgetShownImage()

@@ -2,10 +2,12 @@
 
 #include "analysis/AElemsConds.h"
 #include "analysis/ElemCtrl.h"
+#include "analysis/ElemMarkers.h"
 #include "analysis/LCFReference.h"
 #include "analysis/SumUpCtrl.h"
 #include "core/Globals.h"
 #include "core/VictoreenTable.h"
+#include "widgets/ElemMarkers.h"
 #include "widgets/XafsView.h"
 
 #include <QButtonGroup>
@@ -89,6 +91,7 @@ private slots:
     {
         initGlobals();
         readVictoreen();
+        installElemMarkers();
         // The file dialogs open here: an empty folder keeps them cheap.
         dataRoot = dir.filePath("data");
         QVERIFY(QDir().mkpath(dataRoot));
@@ -266,6 +269,33 @@ private slots:
         }
         QCOMPARE(lcf.count(), 1);
         QCOMPARE(el.count(), 1);
+    }
+
+    // Editing a row's shift fits the shown spectrum again, with the new shift; during a
+    // run it sends nothing, so that the run's block stays the one request in flight.
+    void editedShiftRefits()
+    {
+        Window w;
+        loadReferences(w.a);
+        QSignalSpy lcf(w.a, &Analyzer::analyzeSpectrum0);
+        QSignalSpy done(w.a, &Analyzer::finished);
+        XafsSpectrum none;
+        QCOMPARE(w->analyzeSpectrum(none), quint64(0)); // no points: no request
+        w->analyzeAndShowSpectrum(mixture(w.a, 0.3, 0.7, "mix"));
+        QVERIFY(done.wait(30000));
+
+        w->lcfRefs[0]->DeltaE->setText("3.5");
+        emit w->lcfRefs[0]->DeltaE->editingFinished();
+        QCOMPARE(lcf.count(), 2);
+        const auto refs = lcf[1][1].value<QVector<LCFRefInput>>();
+        QCOMPARE(refs[0].spectrum.shift, 3.5);
+        QCOMPARE(lcf[1][0].value<XafsSpectrum>().name, QString("mix"));
+        QVERIFY(done.wait(30000));
+        QCOMPARE(w->lcfFit.requestId, lcf[1][5].value<quint64>());
+
+        w->setContAccess(true);
+        emit w->lcfRefs[0]->DeltaE->editingFinished();
+        QCOMPARE(lcf.count(), 2);
     }
 
     void closeHidesOnlyTheAnalyzer()
@@ -740,6 +770,22 @@ private slots:
         QCOMPARE(w->elems[1]->Eng->text(), QString("7113.26")); // an unknown edge is K
         QCOMPARE(w->elems[2]->edge, 3);
         QCOMPARE(w->elems[3]->Eng->text(), QString("0")); // no edge record for Z 94
+    }
+
+    // The spectrum window marks the edges of the rows the Analyzer holds now.
+    void spectrumWindowMarksTheRows()
+    {
+        Window w;
+        w->setTargetElements("Cu Fe");
+        QVector<ElemMarker> m = elemMarkersOf(*w->view->elemMarkers);
+        QCOMPARE(m.size(), 2);
+        QCOMPARE(m[0].name, QString("Fe-K"));
+        QCOMPARE(m[0].energy, 7113.26);
+        QCOMPARE(m[1].name, QString("Cu-K"));
+        w->setTargetElements("Ni");
+        m = elemMarkersOf(*w->view->elemMarkers);
+        QCOMPARE(m.size(), 1);
+        QCOMPARE(m[0].name, QString("Ni-K"));
     }
 
     // Typing the list and leaving the field rebuilds; old rows go with the event loop.

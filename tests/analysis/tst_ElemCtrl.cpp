@@ -59,10 +59,9 @@ class TestElemCtrl : public QObject {
 private slots:
     void initTestCase()
     {
-        installElemMarkers(); // the spectrum plot reads the panels through it
         initGlobals();
         readVictoreen();
-        installElemMarkers();
+        installElemMarkers(); // the spectrum plot reads the panels through it
     }
 
     void construction()
