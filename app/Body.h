@@ -148,8 +148,9 @@ public slots:
     void clearShiftMap();
     void normalizeEShift();
     void showShiftMap(bool f);
-    void saveEMap(QString fname);
-    void saveEMap(QString fname, const Analyzed2DRes& map);
+    // False when the file was not written (the reason is in the debug output).
+    bool saveEMap(QString fname);
+    bool saveEMap(QString fname, const Analyzed2DRes& map);
     void loadEMap(QString fname);
     // Reads an ".emp" file into map (the energy-shift map or one of the Analyzer's) and
     // returns its header; empH.valid tells whether the map was taken.
