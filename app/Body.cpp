@@ -109,6 +109,8 @@ Body::~Body()
     areaRuns.reset();
     delete analyzer;
     analyzer = nullptr;
+    delete analyzer2;
+    analyzer2 = nullptr;
     delete saveImgDialog;
     delete saveDataDialog;
     delete saveDataCfg;
