@@ -223,6 +223,10 @@ private:
     void startLoader(QThread*& thread, LoadTiff*& loader,
                      void (Body::*requests)(QStringList, int, int, int),
                      void (Body::*taken)(TiffData*, int), bool i1);
+    // Receives the loaders' records, so that those still queued when the window closes
+    // can be fetched and deleted (closing set) instead of being lost with the queue.
+    QObject loadedReceiver;
+    bool closing = false;
     static TiffData* firstOf(const QVector<TiffData*>& stack);
     // Records of other sizes than the I1 images: said once per load of stack.
     void reportSizeMismatch(ImageStack& stack, const QStringList& messages);
