@@ -34,6 +34,10 @@ int ImgDispA::pressCode() const
 
 void ImgDispA::setImage(TiffData* d)
 {
+    // Only the record on show keeps its 8-bit rendering: a stack of hundreds of images
+    // shown one after another during a load would otherwise keep one for each.
+    if (tiffData && tiffData != d)
+        tiffData->dropImage();
     tiffData = d;
     if (!d)
         return;

@@ -125,6 +125,27 @@ private slots:
     }
     void cleanupTestCase() { globalCBar = nullptr; }
 
+    // Only the record on show keeps its rendering; shown again, it renders the same.
+    void onlyTheShownRecordKeepsItsRendering()
+    {
+        ImgDispA view;
+        view.resize(320, 240);
+        auto a = makeRecord(64, 48, [](int x, int y) { return x * y; });
+        auto b = makeRecord(64, 48, [](int x, int y) { return x + y; });
+        view.setImage(a.get());
+        QVERIFY(a->img);
+        const QImage first = a->img->copy();
+        view.setImage(b.get());
+        QVERIFY(!a->img && !a->imgBuf);
+        QVERIFY(b->img);
+        view.setImage(b.get()); // the same record again keeps its rendering
+        QVERIFY(b->img);
+        view.setImage(a.get());
+        QVERIFY(!b->img);
+        QCOMPARE(*a->img, first);
+        QCOMPARE(view.image, a->img);
+    }
+
     void firstImageSetsTheWindow()
     {
         ImgDispA view;
