@@ -16,6 +16,7 @@
 #include "core/VictoreenTable.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 {
@@ -66,8 +67,10 @@ Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 Body::~Body()
 {
     // A loader must not go while its thread can still run loadTiffs on it: a load in
-    // progress ends first, then the thread's event loop stops.
-    for (QThread* t : {loadI1Thread, loadI0Thread}) {
+    // progress ends first, then the thread's event loop stops. The interpreter only
+    // reacts to events, so its thread ends as soon as it is asked to, also in the
+    // middle of a script (after "quit", whose answer never comes).
+    for (QThread* t : {loadI1Thread, loadI0Thread, batchThread}) {
         if (t) {
             t->quit();
             t->wait();
@@ -79,8 +82,17 @@ Body::~Body()
     delete loadI0Thread;
     loadI1 = loadI0 = nullptr;
     loadI1Thread = loadI0Thread = nullptr;
-    // Records still queued in loaded() signals never reach the stacks; the loader
-    // threads are gone, so nothing more arrives while the stacks are freed.
+    // The batch window first: it holds the interpreter, which it no longer shows.
+    delete batchCtrl;
+    delete batchDispatcher;
+    delete batchThread;
+    batchCtrl = nullptr;
+    batchDispatcher = nullptr;
+    batchThread = nullptr;
+    // The loader threads are gone, so nothing more arrives: the records still queued
+    // for the stacks are fetched and deleted, then the stacks are freed.
+    closing = true;
+    QCoreApplication::sendPostedEvents(&loadedReceiver, QEvent::MetaCall);
     forgetShownImage();
     deleteTiffDataList(i1Data);
     deleteTiffDataList(i0Data);

@@ -149,8 +149,9 @@ public slots:
     void clearShiftMap();
     void normalizeEShift();
     void showShiftMap(bool f);
-    void saveEMap(QString fname);
-    void saveEMap(QString fname, const Analyzed2DRes& map);
+    // False when the file was not written (the reason is in the debug output).
+    bool saveEMap(QString fname);
+    bool saveEMap(QString fname, const Analyzed2DRes& map);
     void loadEMap(QString fname);
     // Reads an ".emp" file into map (the energy-shift map or one of the Analyzer's) and
     // returns its header; empH.valid tells whether the map was taken.
@@ -225,6 +226,10 @@ private:
     void startLoader(QThread*& thread, LoadTiff*& loader,
                      void (Body::*requests)(QStringList, int, int, int),
                      void (Body::*taken)(TiffData*, int), bool i1);
+    // Receives the loaders' records, so that those still queued when the window closes
+    // can be fetched and deleted (closing set) instead of being lost with the queue.
+    QObject loadedReceiver;
+    bool closing = false;
     static TiffData* firstOf(const QVector<TiffData*>& stack);
     // Records of other sizes than the I1 images: said once per load of stack.
     void reportSizeMismatch(ImageStack& stack, const QStringList& messages);

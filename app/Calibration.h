@@ -18,6 +18,7 @@
 #include <QVector>
 
 class Analyzed2DRes;
+class EnergyIndex;
 class TiffData;
 class XafsSpectrum;
 
@@ -41,7 +42,11 @@ public:
     // The stacks and dark image, read as the pixel spectra read them (I0 taken at the
     // energy of each I1 image); the image size is the map's size.
     const QVector<TiffData*>* i1 = nullptr;
-    QVector<TiffData*>* i0 = nullptr;
+    const QVector<TiffData*>* i0 = nullptr;
+    // The energy indexes kept with the stacks; without them (or when one does not fit
+    // its stack) the run orders the stack itself.
+    const EnergyIndex* i1Order = nullptr;
+    const EnergyIndex* i0Order = nullptr;
     const TiffData* dark = nullptr;
     int imgW = -1, imgH = -1;
     bool fluorescence = false;
