@@ -13,10 +13,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -105,6 +108,64 @@ BENCHMARK(BodyVsLoader_Repeated)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);
+
+// The real window's whole mouse move over the image with 100 images of 1024 x 1024
+// loaded: the move event, the spectrum, profiles and readouts it updates, and the
+// repaint of everything it changed. Arguments: the box's half width (10, the window's
+// default 21 x 21 box, or 1 for 3 x 3) and the path (0 sweeping one pixel a move along
+// a row, 1 jumping to random places). Counters: median and 90th percentile in ms.
+void BodyMouseMove(benchmark::State& state)
+{
+    const int half = int(state.range(0));
+    const bool jump = state.range(1) != 0;
+    Window w;
+    w.body.SelectI1Files->onDialogFilesSelected(stackFiles());
+    w.loop.exec();
+    QCoreApplication::processEvents();
+    if (w.body.i1Data.size() != kImages) {
+        state.SkipWithError("the main window dropped images");
+        return;
+    }
+    w.body.HWidth->setText(QString::number(half));
+    w.body.VWidth->setText(QString::number(half));
+    QWidget* view = w.body.dispA;
+    QCoreApplication::processEvents();
+    std::vector<double> ms;
+    quint32 seed = 12345;
+    int x = 10;
+    for (auto _ : state) {
+        QPoint at;
+        if (jump) {
+            seed = seed * 1664525u + 1013904223u;
+            at = QPoint(int((seed >> 8) % quint32(view->width())), int((seed >> 20) % quint32(view->height())));
+        } else {
+            x = x + 1 >= view->width() - 10 ? 10 : x + 1;
+            at = QPoint(x, view->height() / 2);
+        }
+        const double s = bench::secondsOf([&] {
+            QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(view->mapToGlobal(at)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &e);
+            QCoreApplication::processEvents(); // the repaint of what the move changed
+            return true;
+        });
+        state.SetIterationTime(s);
+        ms.push_back(s * 1e3);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = bench::median(ms);
+    state.counters["p90_ms"] = ms.empty() ? 0.0 : ms[size_t(0.9 * double(ms.size() - 1))];
+    state.SetLabel(QString("%1 x %1 box, %2").arg(2 * half + 1).arg(jump ? "jumping" : "sweeping").toStdString());
+}
+BENCHMARK(BodyMouseMove)
+    ->ArgNames({"half", "jump"})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
 
 } // namespace
 

@@ -584,9 +584,9 @@ private slots:
         TiffData d;
         QVERIFY(d.load(path));
         QCOMPARE(d.rows.size(), h);
-        const char* first = static_cast<const char*>(d.rows[0]);
+        const quintptr first = quintptr(d.rows[0]);
         for (int y = 0; y < h; ++y)
-            QCOMPARE(static_cast<const char*>(d.rows[y]), first + qint64(y) * d.scanlineSize);
+            QCOMPARE(quintptr(d.rows[y]), first + quintptr(y) * quintptr(d.scanlineSize));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (d.pixel(x, y) != value(x, y))
