@@ -107,6 +107,8 @@ Body::~Body()
     // The Analyzer stops its worker thread; its maps, which the runs point to, go with it.
     delete analyzer;
     analyzer = nullptr;
+    delete analyzer2;
+    analyzer2 = nullptr;
     delete saveImgDialog;
     delete saveDataDialog;
     delete saveDataCfg;
