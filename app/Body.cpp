@@ -4,6 +4,7 @@
 #include "analysis/Analyzer.h"
 #include "analysis/Analyzer2.h"
 #include "analysis/CalibCtrl.h"
+#include "app/AreaRuns.h"
 #include "app/BatchExecutor.h"
 #include "app/ImageStack.h"
 #include "app/SaveDataCfg.h"
@@ -105,6 +106,7 @@ Body::~Body()
     delete calibCtrl;
     calibCtrl = nullptr;
     // The Analyzer stops its worker thread; its maps, which the runs point to, go with it.
+    areaRuns.reset();
     delete analyzer;
     analyzer = nullptr;
     delete analyzer2;
@@ -152,15 +154,24 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
 
 // Setup steps whose windows come with their own features; each fills its step.
 
-// The Analyzer window with its worker. Its map loads are read by this window's map-file
-// reader before the Analyzer's emit returns; the point-by-point runs connect to it
-// with their own slots.
+// The Analyzer window with its worker; its requests for runs over an area, its
+// answers during them and its choice of map come to this window's slots (directly:
+// the Analyzer lives on this thread). Its map loads are read by this window's map-file
+// reader before the Analyzer's emit returns.
 void Body::setupAnalyzer()
 {
     analyzer = new Analyzer();
     connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
+    connect(analyzer, &Analyzer::askAnalyzeCond, this, &Body::askAnalyzeCond);
+    connect(analyzer, &Analyzer::askAnalyze, this, &Body::startLCF2DAnalysis);
+    connect(analyzer, &Analyzer::finished, this, &Body::analyzeASpectrumFinished);
+    connect(analyzer, &Analyzer::askAnalyzeElems, this, &Body::startElems2DAnalysis);
+    connect(analyzer, &Analyzer::analyzeElemsFinished, this, &Body::analyzeElemsFinished);
+    connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     analyzing2D = false;
+    connect(ShowResAnalysis, &QRadioButton::toggled, this, &Body::showResAnalysis);
     connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);
+    setupAreaRuns();
 }
 
 void Body::setupAnalyzer2()

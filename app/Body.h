@@ -27,6 +27,7 @@
 #include <memory>
 
 class Analyzer;
+class AreaRuns;
 class BatchExecutor;
 class ImageStack;
 class Analyzer2;
@@ -118,10 +119,29 @@ public slots:
     void setImgShift(int dx, int dy);
     void clearAllShifts();
 
-    // Colour bar and result maps over the image.
+    // Colour bar and result maps over the image (app/BodyMaps.cpp).
     void cBarUpdating();
     void cBarUpdated();
     void showAnalyzedVals();
+    void showResAnalysis(bool f);
+    void selectedNewRef();
+    void showProcImg(bool f);
+    void setupResAnalysisImage();
+
+    // The point-by-point LCF and element runs (app/BodyAreaRuns.cpp; the work is
+    // app/AreaRuns'). A start returns whether a run started; a start during a run
+    // stops it instead.
+    bool startLCF2DAnalysis();
+    void stop2DAnalysis();
+    void analyzeASpectrumFinished();
+    void recordResForAPoint();
+    void generateResImages();
+    bool startElems2DAnalysis();
+    void stopElems2DAnalysis();
+    void analyzeElemsFinished();
+    void recordElemsResForAPoint();
+    void generateElemsResImages();
+    void askAnalyzeCond(AnalyzeCond& ac);
 
     // Per-pixel spectra, profiles and readouts.
     void draw(QPainter* p);
@@ -182,6 +202,17 @@ public:
     // Writes the files of the save slots and reports what it could not write
     // (failed(), shown in the status bar); made by the save setup step.
     std::unique_ptr<Saving> saving;
+    // The area every area operation works on: the view's selected area, else its view
+    // window, in blocks of HWidth x VWidth half widths over the first I1 image; false
+    // (ac unchanged) without I1 images.
+    bool getAnalyzeCond(AnalyzeCond& ac);
+    // The normalised spectrum of the block at the centre of ac, with the shift map's
+    // value there as its energy correction, as the area runs send it.
+    XafsSpectrum blockSpectrum(const AnalyzeCond& ac);
+    // Runs the LCF and element maps block by block; made by the Analyzer setup step.
+    // The batch starts a run with areaRuns->startLCF(AreaRuns::Origin::Batch) (or
+    // startElems): true when a run started, which answers the line at its end.
+    std::unique_ptr<AreaRuns> areaRuns;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -193,6 +224,7 @@ private:
     void setupCalibCtrl();
     void setupXafsView();
     void setupAnalyzer();
+    void setupAreaRuns();
     void setupAnalyzer2();
     void setupSaveDialogs();
     void setupSaveEachSpectrum();
@@ -200,6 +232,9 @@ private:
     void setupImgProc();
     void setupFourier();
     void setupSumUp();
+
+    // Value readout over the Analyzer's selected map at image pixel (ix, iy).
+    void showMapValue(int ix, int iy);
 
     // The stack shown and browsed: I1 while ShowData is checked, else I0.
     QVector<TiffData*>& activeStack();

@@ -52,9 +52,7 @@ void Body::execCalibration()
     // Only a standard the calibration window holds counts: after a load that failed or a
     // cleared picker, the copy kept here is an older one.
     c.standard = calibCtrl->std ? &stdXafs : nullptr;
-    c.area = dispA->areaSelected ? dispA->selectedArea : dispA->viewW;
-    c.xw = HWidth->text().toInt();
-    c.yw = VWidth->text().toInt();
+    getAnalyzeCond(c.area); // without I1 images the calibration does nothing
     const CalibrationResult r = c.run(eShiftMap);
     if (r.status == CalibrationResult::NoImages)
         return;

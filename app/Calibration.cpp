@@ -71,8 +71,9 @@ CalibrationResult Calibration::run(Analyzed2DRes& map) const
         return r;
     }
 
-    AnalyzeCond cond;
-    cond.set(imgW, imgH, xw, yw, area, -1, -1);
+    AnalyzeCond cond = area;
+    cond.toFirst();
+    const int xw = cond.xw, yw = cond.yw;
     auto inside = [&](int x, int y) { return x >= 0 && x < imgW && y >= 0 && y < imgH; };
     // A block centred outside the image has no spectrum; it is left out of the map and
     // the figures. An area with none inside leaves the map as it was.

@@ -13,7 +13,6 @@
 #include "core/AnalyzeCond.h"
 
 #include <QCoreApplication>
-#include <QRectF>
 #include <QString>
 #include <QVector>
 
@@ -52,9 +51,9 @@ public:
     bool fluorescence = false;
     // The reference edge: null when no standard is loaded, and the run is refused.
     const XafsSpectrum* standard = nullptr;
-    // Area in image pixels and bin half widths; blocks lie side by side.
-    QRectF area;
-    int xw = 0, yw = 0;
+    // The area and bin half widths, blocks side by side, as the main window's
+    // getAnalyzeCond gives them for every area operation.
+    AnalyzeCond area;
     // Threads computing the blocks; 0 takes every core.
     int threads = 0;
 

@@ -11,6 +11,7 @@
 #include "core/TiffData.h"
 #include "core/XafsSpectrum.h"
 
+#include <QRectF>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -133,7 +134,7 @@ void BM_Calibration(benchmark::State& state)
     c.dark = s.dark;
     c.imgW = c.imgH = kSize;
     c.standard = &s.standard;
-    c.area = QRectF(0, 0, kSize, kSize);
+    c.area.set(kSize, kSize, 0, 0, QRectF(0, 0, kSize, kSize), -1, -1);
     c.threads = int(state.range(0));
     Analyzed2DRes map("a2d esm");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
