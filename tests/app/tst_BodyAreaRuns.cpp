@@ -364,7 +364,10 @@ private slots:
         QVERIFY(b.i1Data[atEdge]->img->copy() != shownImage);
         QVERIFY(!b.i1Data[other]->img);
         QVERIFY(b.dispA->grab().toImage() != shown);
-        // ... and "Set All" renders every I1 image, not the I0 images.
+        // ... and "Set All" renders every I1 image, not the I0 images (an image not on
+        // show keeps no rendering: the I0 image is given one to watch).
+        if (!b.i0Data[0]->img)
+            b.i0Data[0]->makeImage();
         QVERIFY(b.i0Data[0]->img);
         b.i0Data[0]->img->fill(123);
         b.i1Data[atEdge]->img->fill(123);
