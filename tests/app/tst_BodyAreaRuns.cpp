@@ -56,11 +56,7 @@ double plantedCo(int, int y)
 
 int nonZeroPixels(const Analyzed2DRes* m)
 {
-    int n = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            n += m->valueAt(x, y) != 0.0;
-    return n;
+    return areatest::nonZeroPixels(m, W, H);
 }
 
 } // namespace
