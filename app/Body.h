@@ -209,6 +209,9 @@ public:
     // The normalised spectrum of the block at the centre of ac, with the shift map's
     // value there as its energy correction, as the area runs send it.
     XafsSpectrum blockSpectrum(const AnalyzeCond& ac);
+    // The same for n blocks of half widths (xw, yw) centred at (xs[j], ys[j]), into
+    // out[j], built together on every core.
+    void blockSpectra(int n, const int* xs, const int* ys, int xw, int yw, XafsSpectrum* out);
     // Runs the LCF and element maps block by block; made by the Analyzer setup step.
     // The batch starts a run with areaRuns->startLCF(AreaRuns::Origin::Batch) (or
     // startElems): true when a run started, which answers the line at its end.
