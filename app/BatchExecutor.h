@@ -17,6 +17,7 @@
 #include "batch/CmdName.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +74,9 @@ private:
     // False, after an error line, when a command that writes or reads file got none.
     bool fileGiven(const CmdLine& cmd, const QString& file);
 
+    // Starts a point-by-point LCF (else element) run for a batch line; Later when it
+    // answers at its end.
+    Answer startRun(const CmdLine& cmd, bool lcf);
     // Starts a load for a batch line; Later when the answer waits for its end.
     Answer loadForBatch(bool i1, const QStringList& files, const QString& mode);
 
@@ -87,4 +91,9 @@ private:
     };
     Loads i1Loads;
     Loads i0Loads;
+
+    // While a run started by a line is on: its messages to the batch log, and the end
+    // that undoes both connections.
+    QMetaObject::Connection runMessages;
+    QMetaObject::Connection runEnd;
 };

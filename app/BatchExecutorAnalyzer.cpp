@@ -8,7 +8,9 @@
 #include "analysis/AElemsConds.h"
 #include "analysis/Analyzer.h"
 #include "analysis/LCFReference.h"
+#include "app/AreaRuns.h"
 #include "app/Body.h"
+#include "batch/BatchCtrl.h"
 #include "widgets/XafsFileSelect.h"
 
 #include <QDebug>
@@ -127,12 +129,46 @@ BatchExecutor::Answer BatchExecutor::analyzer(BatchCmd c, const CmdLine& cmd)
     case BatchCmd::AnalyzerElemsBgNROI:
         a->AElemsCds->BGVNROI->setText(g6(toReal(cmd.arg(1))));
         return Answer::Now;
-    case BatchCmd::AnalyzerExecLCF:
-    case BatchCmd::AnalyzerExecRa:
-    case BatchCmd::AnalyzerElemsSelectTarget:
+    case BatchCmd::AnalyzerElemsSelectTarget: // element name or row index
+        a->setMainTarget(cmd.arg(0));
+        b.showResAnalysis(true);
+        return Answer::Now;
     case BatchCmd::AnalyzerElemsSelectShow:
+        a->showElem(cmd.arg(0));
+        b.showResAnalysis(true);
+        return Answer::Now;
+    case BatchCmd::AnalyzerExecLCF:
+        return startRun(cmd, true);
     case BatchCmd::AnalyzerExecElems:
+        return startRun(cmd, false);
+    case BatchCmd::AnalyzerExecRa:
     default:
         return notCarriedOut(cmd);
     }
+}
+
+BatchExecutor::Answer BatchExecutor::startRun(const CmdLine& cmd, bool lcf)
+{
+    if (b.i1Data.isEmpty())
+        logErr(tr("%1: no I1 image is loaded").arg(wordOf(cmd)));
+    // Why a run does not start (the Analyzer in another mode), or why it is broken off
+    // while the script waits for it, goes into the batch log.
+    const QString word = wordOf(cmd);
+    QObject::disconnect(runMessages);
+    runMessages = QObject::connect(b.areaRuns.get(), &AreaRuns::message, b.batchCtrl,
+                                   [this, word](const QString& why) { logErr(QString("%1: %2").arg(word, why)); });
+    const bool started = lcf ? b.areaRuns->startLCF(AreaRuns::Origin::Batch)
+                             : b.areaRuns->startElems(AreaRuns::Origin::Batch);
+    if (!started) {
+        QObject::disconnect(runMessages);
+        // No images, or a run in progress that the call stopped instead: nothing will
+        // answer later.
+        return Answer::Now;
+    }
+    QObject::disconnect(runEnd);
+    runEnd = QObject::connect(b.areaRuns.get(), &AreaRuns::answerBatch, b.batchCtrl, [this] {
+        QObject::disconnect(runMessages);
+        QObject::disconnect(runEnd);
+    });
+    return Answer::Later;
 }

@@ -58,8 +58,15 @@ load_I1_files NEW \
 # The spectrum of a pixel on the disc
 move_position 24 30
 # The energy shift of the edge against a copper foil, block by block over the
-# middle of the disc, shown over the image
+# middle of the disc ("Shift" shows it)
 calib_load_std example/cu-std.dat
 select_region 16 16 48 48
 calib_exec
-select_disp_image 2
+# The Cu K edge jump of every block of the image, with the shifts applied,
+# shown over the image
+select_region 0 0 64 64
+analyzer_select_analysis_mode 2
+analyzer_target_elements Cu
+analyzer_exec_elems
+analyzer_elems_select_show Cu-K
+select_disp_image 3

@@ -1,8 +1,8 @@
 // Writes the example stack that the README starts the program on: I1 and I0 images of a
 // small copper disc over the Cu K edge, with the energy of each image in its file name,
 // the spectrum of a copper foil as the calibration standard, and the batch script that
-// loads them, shows the spectrum of a pixel on the disc and maps the edge's energy
-// shift over the disc.
+// loads them, shows the spectrum of a pixel on the disc, maps the edge's energy shift
+// over the disc and the Cu K edge jump over the image, and shows the jump map.
 //
 //   build/tools/make_example_stack example     # rewrites example/ (committed)
 //
@@ -149,11 +149,18 @@ int main(int argc, char** argv)
     out << "# The spectrum of a pixel on the disc\n"
            "move_position 24 30\n"
            "# The energy shift of the edge against a copper foil, block by block over the\n"
-           "# middle of the disc, shown over the image\n"
+           "# middle of the disc (\"Shift\" shows it)\n"
            "calib_load_std " << dir << "/cu-std.dat\n"
            "select_region 16 16 48 48\n"
            "calib_exec\n"
-           "select_disp_image 2\n";
+           "# The Cu K edge jump of every block of the image, with the shifts applied,\n"
+           "# shown over the image\n"
+           "select_region 0 0 64 64\n"
+           "analyzer_select_analysis_mode 2\n"
+           "analyzer_target_elements Cu\n"
+           "analyzer_exec_elems\n"
+           "analyzer_elems_select_show Cu-K\n"
+           "select_disp_image 3\n";
     out.flush();
     if (out.status() != QTextStream::Ok || !script.flush()) {
         std::fprintf(stderr, "Cannot write %s\n", qPrintable(script.fileName()));

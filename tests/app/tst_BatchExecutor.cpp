@@ -347,15 +347,9 @@ private slots:
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("args");
-        // The runs and the element display come with the area runs.
-        auto pending = [](int code) {
-            return code == int(BatchCmd::AnalyzerExecLCF) || code == int(BatchCmd::AnalyzerExecRa)
-                || code == int(BatchCmd::AnalyzerElemsSelectTarget)
-                || code == int(BatchCmd::AnalyzerElemsSelectShow) || code == int(BatchCmd::AnalyzerExecElems);
-        };
         for (int code = int(BatchCmd::SelectDispImage); code < int(BatchCmd::Quit); ++code) {
-            if (pending(code))
-                continue;
+            if (code == int(BatchCmd::AnalyzerExecRa))
+                continue; // comes with the main window's residual absorption
             const QString word = CmdNames.at(code).name;
             QTest::newRow(qPrintable(word + " none")) << code << QString();
             QTest::newRow(qPrintable(word + " words")) << code << QString("x y z w v");
@@ -807,6 +801,7 @@ private slots:
         QString log = exec("calib_exec");
         QVERIFY(!c->CalibMessage->text().isEmpty());
         QCOMPARE(log, "Err: calib_exec: " + c->CalibMessage->text() + "\n");
+        QCOMPARE(exec("select_disp_image 0"), QString());
 
         // An empty map is not written; a file that is no map is not read.
         QCOMPARE(exec("calib_clear_map"), QString());
@@ -818,11 +813,50 @@ private slots:
         QVERIFY(!body->eShiftMap.valid);
     }
 
-    // Without I1 images there is nothing to calibrate.
-    void calibrationWithoutImages()
+    // Without I1 images there is nothing to calibrate, fit or map: each says so and is
+    // answered at once.
+    void runsWithoutImages_data()
     {
+        QTest::addColumn<QString>("word");
+        for (const char* w : {"calib_exec", "analyzer_exec_LCF", "analyzer_exec_elems"})
+            QTest::newRow(w) << QString(w);
+    }
+    void runsWithoutImages()
+    {
+        QFETCH(QString, word);
         QCOMPARE(exec("clear_I1_files"), QString());
-        QCOMPARE(exec("calib_exec"), QString("Err: calib_exec: no I1 image is loaded\n"));
+        QCOMPARE(exec(word), "Err: " + word + ": no I1 image is loaded\n");
+        QVERIFY(!body->analyzing2D);
+    }
+
+    // The point-by-point runs answer the script when their last block is recorded; a
+    // run the Analyzer's mode cannot serve is refused at once with its reason.
+    void runsAnswerAtTheirEnd()
+    {
+        viewStack();
+        Analyzer* a = body->analyzer;
+        QVERIFY(runScript("select_region 0 0 4 3\nanalyzer_select_analysis_mode 0\n"
+                          "analyzer_set_LCF_std 0 1 0 " + refSpectrum() + "\n"
+                          "analyzer_set_LCF_std 1 1 1 " + refSpectrum() + "\n"
+                          "analyzer_exec_LCF"));
+        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText().count("Err:"), 0);
+        QVERIFY(!body->analyzing2D);
+        QCOMPARE(a->Progress->text(), QString("100.00"));
+        QVERIFY(a->lcfRefs[0]->results[0]->valid);
+
+        QVERIFY(runScript("analyzer_select_analysis_mode 2\nanalyzer_target_elements Cu\nanalyzer_exec_elems\n"
+                          "analyzer_elems_select_show Cu-K\nanalyzer_elems_select_target 0"));
+        QCOMPARE(body->batchCtrl->BatchLogs->toPlainText().count("Err:"), 0);
+        QVERIFY(!body->analyzing2D);
+        QCOMPARE(a->ElemsProgress->text(), QString("100.00"));
+        QVERIFY(a->elems[0]->Show->isChecked());
+        QVERIFY(a->elems[0]->MainTarget->isChecked());
+        QCOMPARE(body->dispA->overlayer, a->selectedRes());
+
+        const QString log = exec("analyzer_exec_LCF");
+        QVERIFY2(log.startsWith("Err: analyzer_exec_LCF: ") && log.count('\n') == 1, qPrintable(log));
+        QVERIFY(!body->analyzing2D);
+        QCOMPARE(exec("analyzer_select_analysis_mode 0"), QString());
     }
 };
 
