@@ -159,11 +159,3 @@ void Body::setupAnalyzer2()
 
 // The second analyzer's request has no analysis behind it.
 void Body::startCollectQInfo() {}
-
-void Body::setupSaveEachSpectrum() {}
-
-void Body::setupDeglitch() {}
-
-void Body::setupFourier() {}
-
-void Body::setupSumUp() {}
