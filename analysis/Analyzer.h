@@ -161,8 +161,10 @@ public slots:
     void setLCFMode(int f);
     void analyzeAndShowSpectrum(XafsSpectrum s);
     // Sends s to the worker as the mode asks; returns the request's identifier, or 0
-    // when the mode sends nothing (residual absorption, sum-up, map processing).
+    // when nothing is sent (residual absorption, sum-up, map processing, or an LCF
+    // request for a spectrum without points, which the worker would not answer).
     quint64 analyzeSpectrum(XafsSpectrum& s);
+    // Fits aSpectrum again (a row's shift was edited); not during a point-by-point run.
     void reAnalyzeSpectrum();
     void setProgress(double perCent);
     void setElemsProgress(double perCent);

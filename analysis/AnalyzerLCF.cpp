@@ -49,7 +49,9 @@ QVector<LCFRefInput> Analyzer::lcfInputs() const
 quint64 Analyzer::analyzeSpectrum(XafsSpectrum& s)
 {
     quint64 id = 0;
-    if (SelMLCFA->isChecked()) {
+    // The worker leaves a spectrum without points unanswered; sent, it would only
+    // stand for an answer that never comes.
+    if (SelMLCFA->isChecked() && !s.points.empty()) {
         const double eE0 = LCFRange2->text().toDouble();
         const double sE0 = LCFRange1->text().toDouble();
         id = awaitedLCF = ++lastRequestId;
@@ -76,6 +78,10 @@ void Analyzer::analyzeAndShowSpectrum(XafsSpectrum s)
 
 void Analyzer::reAnalyzeSpectrum()
 {
+    // During a point-by-point run the one request in flight is the run's block; a fit
+    // of the shown spectrum would take its place. The next block uses the new shift.
+    if (contAccess)
+        return;
     analyzeSpectrum(aSpectrum);
 }
 

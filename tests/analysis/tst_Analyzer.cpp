@@ -271,6 +271,33 @@ private slots:
         QCOMPARE(el.count(), 1);
     }
 
+    // Editing a row's shift fits the shown spectrum again, with the new shift; during a
+    // run it sends nothing, so that the run's block stays the one request in flight.
+    void editedShiftRefits()
+    {
+        Window w;
+        loadReferences(w.a);
+        QSignalSpy lcf(w.a, &Analyzer::analyzeSpectrum0);
+        QSignalSpy done(w.a, &Analyzer::finished);
+        XafsSpectrum none;
+        QCOMPARE(w->analyzeSpectrum(none), quint64(0)); // no points: no request
+        w->analyzeAndShowSpectrum(mixture(w.a, 0.3, 0.7, "mix"));
+        QVERIFY(done.wait(30000));
+
+        w->lcfRefs[0]->DeltaE->setText("3.5");
+        emit w->lcfRefs[0]->DeltaE->editingFinished();
+        QCOMPARE(lcf.count(), 2);
+        const auto refs = lcf[1][1].value<QVector<LCFRefInput>>();
+        QCOMPARE(refs[0].spectrum.shift, 3.5);
+        QCOMPARE(lcf[1][0].value<XafsSpectrum>().name, QString("mix"));
+        QVERIFY(done.wait(30000));
+        QCOMPARE(w->lcfFit.requestId, lcf[1][5].value<quint64>());
+
+        w->setContAccess(true);
+        emit w->lcfRefs[0]->DeltaE->editingFinished();
+        QCOMPARE(lcf.count(), 2);
+    }
+
     void closeHidesOnlyTheAnalyzer()
     {
         Window w;

@@ -121,6 +121,9 @@ QString writeSized(const QString& name, int w, int h)
 class TestBody : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
+    // One untouched window serves every row of the form's initial texts: building the
+    // window with all its other windows for each row made that table the slowest test.
+    std::unique_ptr<Body> formBody;
 
 private slots:
     void initTestCase()
@@ -200,7 +203,9 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, text);
-        Body b;
+        if (!formBody)
+            formBody = std::make_unique<Body>();
+        Body& b = *formBody;
         QObject* w = b.findChild<QObject*>(name);
         QVERIFY(w);
         QCOMPARE(w->property("text").toString(), text);
@@ -214,6 +219,8 @@ private slots:
             QCOMPARE(qobject_cast<QWidget*>(w)->styleSheet(),
                      QString("background-color: rgb(255, 255, 222);"));
     }
+
+    void cleanupTestCase() { formBody.reset(); }
 
     // Numbers, units, the name pattern and style sheets are read back as data: no
     // translation may change them, whatever it holds; captions do follow it.
