@@ -91,10 +91,28 @@ void BatchExecutor::exec(const CmdLine& cmd, bool inRem)
 
 BatchExecutor::Answer BatchExecutor::notCarriedOut(const CmdLine& cmd)
 {
+    logErr(QString("%1 is not carried out by this build").arg(wordOf(cmd)));
+    return Answer::Now;
+}
+
+void BatchExecutor::logErr(const QString& message)
+{
+    b.batchCtrl->Log(QString("Err: %1\n").arg(message));
+}
+
+QString BatchExecutor::wordOf(const CmdLine& cmd)
+{
     CmdLine word;
     word.parse(cmd.command);
-    b.batchCtrl->Log(QString("Err: %1 is not carried out by this build\n").arg(word.command));
-    return Answer::Now;
+    return word.command;
+}
+
+bool BatchExecutor::fileGiven(const CmdLine& cmd, const QString& file)
+{
+    if (!file.isEmpty())
+        return true;
+    logErr(tr("%1: no file name given").arg(wordOf(cmd)));
+    return false;
 }
 
 void BatchExecutor::loadRequested(bool i1)

@@ -8,20 +8,22 @@
 // The commands are handled by area, one member function each, every one a switch on
 // BatchCmd: data input and energies (BatchExecutorData.cpp), views, colour bar and
 // saving (BatchExecutorViews.cpp), the Analyzer (BatchExecutorAnalyzer.cpp), and the
-// calibration and save options (BatchExecutorCalib.cpp). A command whose window this
-// build does not have yet is answered after an "Err:" line in the batch log, which
-// also goes to standard error, so that a script run without a window never looks as if
-// it had succeeded.
+// calibration and save options (BatchExecutorCalib.cpp). A command that cannot do its
+// work (no file name given, a file that did not read or was not written, a window this
+// build does not have yet) is answered after an "Err:" line in the batch log, which
+// also goes to standard error, so that a script never looks as if it had succeeded.
 
 #include "batch/CmdLine.h"
 #include "batch/CmdName.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 class Body;
 
 class BatchExecutor {
+    Q_DECLARE_TR_FUNCTIONS(BatchExecutor)
 public:
     explicit BatchExecutor(Body& body);
 
@@ -64,6 +66,12 @@ private:
 
     // The "Err:" line of a command that this build does not carry out.
     Answer notCarriedOut(const CmdLine& cmd);
+    // An "Err: message" line in the batch log (and on standard error).
+    void logErr(const QString& message);
+    // The command word as the line wrote it, for the error lines.
+    static QString wordOf(const CmdLine& cmd);
+    // False, after an error line, when a command that writes or reads file got none.
+    bool fileGiven(const CmdLine& cmd, const QString& file);
 
     // Starts a load for a batch line; Later when the answer waits for its end.
     Answer loadForBatch(bool i1, const QStringList& files, const QString& mode);

@@ -4,6 +4,7 @@
 #include "analysis/Analyzer.h"
 #include "analysis/Analyzer2.h"
 #include "analysis/CalibCtrl.h"
+#include "app/AreaRuns.h"
 #include "app/BatchExecutor.h"
 #include "app/ImageStack.h"
 #include "app/SaveDataCfg.h"
@@ -16,6 +17,7 @@
 #include "core/VictoreenTable.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 {
@@ -66,8 +68,10 @@ Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 Body::~Body()
 {
     // A loader must not go while its thread can still run loadTiffs on it: a load in
-    // progress ends first, then the thread's event loop stops.
-    for (QThread* t : {loadI1Thread, loadI0Thread}) {
+    // progress ends first, then the thread's event loop stops. The interpreter only
+    // reacts to events, so its thread ends as soon as it is asked to, also in the
+    // middle of a script (after "quit", whose answer never comes).
+    for (QThread* t : {loadI1Thread, loadI0Thread, batchThread}) {
         if (t) {
             t->quit();
             t->wait();
@@ -79,8 +83,17 @@ Body::~Body()
     delete loadI0Thread;
     loadI1 = loadI0 = nullptr;
     loadI1Thread = loadI0Thread = nullptr;
-    // Records still queued in loaded() signals never reach the stacks; the loader
-    // threads are gone, so nothing more arrives while the stacks are freed.
+    // The batch window first: it holds the interpreter, which it no longer shows.
+    delete batchCtrl;
+    delete batchDispatcher;
+    delete batchThread;
+    batchCtrl = nullptr;
+    batchDispatcher = nullptr;
+    batchThread = nullptr;
+    // The loader threads are gone, so nothing more arrives: the records still queued
+    // for the stacks are fetched and deleted, then the stacks are freed.
+    closing = true;
+    QCoreApplication::sendPostedEvents(&loadedReceiver, QEvent::MetaCall);
     forgetShownImage();
     deleteTiffDataList(i1Data);
     deleteTiffDataList(i0Data);
@@ -93,8 +106,11 @@ Body::~Body()
     delete calibCtrl;
     calibCtrl = nullptr;
     // The Analyzer stops its worker thread; its maps, which the runs point to, go with it.
+    areaRuns.reset();
     delete analyzer;
     analyzer = nullptr;
+    delete analyzer2;
+    analyzer2 = nullptr;
     delete saveImgDialog;
     delete saveDataDialog;
     delete saveDataCfg;
@@ -138,15 +154,24 @@ void Body::execCmdSlot(CmdLine cmd, bool inRem)
 
 // Setup steps whose windows come with their own features; each fills its step.
 
-// The Analyzer window with its worker. Its map loads are read by this window's map-file
-// reader before the Analyzer's emit returns; the point-by-point runs connect to it
-// with their own slots.
+// The Analyzer window with its worker; its requests for runs over an area, its
+// answers during them and its choice of map come to this window's slots (directly:
+// the Analyzer lives on this thread). Its map loads are read by this window's map-file
+// reader before the Analyzer's emit returns.
 void Body::setupAnalyzer()
 {
     analyzer = new Analyzer();
     connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
+    connect(analyzer, &Analyzer::askAnalyzeCond, this, &Body::askAnalyzeCond);
+    connect(analyzer, &Analyzer::askAnalyze, this, &Body::startLCF2DAnalysis);
+    connect(analyzer, &Analyzer::finished, this, &Body::analyzeASpectrumFinished);
+    connect(analyzer, &Analyzer::askAnalyzeElems, this, &Body::startElems2DAnalysis);
+    connect(analyzer, &Analyzer::analyzeElemsFinished, this, &Body::analyzeElemsFinished);
+    connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     analyzing2D = false;
+    connect(ShowResAnalysis, &QRadioButton::toggled, this, &Body::showResAnalysis);
     connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);
+    setupAreaRuns();
 }
 
 void Body::setupAnalyzer2()

@@ -26,6 +26,7 @@
 #include <memory>
 
 class Analyzer;
+class AreaRuns;
 class BatchExecutor;
 class BlockSpectra;
 class ImageStack;
@@ -118,10 +119,29 @@ public slots:
     void setImgShift(int dx, int dy);
     void clearAllShifts();
 
-    // Colour bar and result maps over the image.
+    // Colour bar and result maps over the image (app/BodyMaps.cpp).
     void cBarUpdating();
     void cBarUpdated();
     void showAnalyzedVals();
+    void showResAnalysis(bool f);
+    void selectedNewRef();
+    void showProcImg(bool f);
+    void setupResAnalysisImage();
+
+    // The point-by-point LCF and element runs (app/BodyAreaRuns.cpp; the work is
+    // app/AreaRuns'). A start returns whether a run started; a start during a run
+    // stops it instead.
+    bool startLCF2DAnalysis();
+    void stop2DAnalysis();
+    void analyzeASpectrumFinished();
+    void recordResForAPoint();
+    void generateResImages();
+    bool startElems2DAnalysis();
+    void stopElems2DAnalysis();
+    void analyzeElemsFinished();
+    void recordElemsResForAPoint();
+    void generateElemsResImages();
+    void askAnalyzeCond(AnalyzeCond& ac);
 
     // Per-pixel spectra, profiles and readouts.
     void draw(QPainter* p);
@@ -149,8 +169,9 @@ public slots:
     void clearShiftMap();
     void normalizeEShift();
     void showShiftMap(bool f);
-    void saveEMap(QString fname);
-    void saveEMap(QString fname, const Analyzed2DRes& map);
+    // False when the file was not written (the reason is in the debug output).
+    bool saveEMap(QString fname);
+    bool saveEMap(QString fname, const Analyzed2DRes& map);
     void loadEMap(QString fname);
     // Reads an ".emp" file into map (the energy-shift map or one of the Analyzer's) and
     // returns its header; empH.valid tells whether the map was taken.
@@ -196,6 +217,17 @@ public:
     // Writes the files of the save slots and reports what it could not write
     // (failed(), shown in the status bar); made by the save setup step.
     std::unique_ptr<Saving> saving;
+    // The area every area operation works on: the view's selected area, else its view
+    // window, in blocks of HWidth x VWidth half widths over the first I1 image; false
+    // (ac unchanged) without I1 images.
+    bool getAnalyzeCond(AnalyzeCond& ac);
+    // The normalised spectrum of the block at the centre of ac, with the shift map's
+    // value there as its energy correction, as the area runs send it.
+    XafsSpectrum blockSpectrum(const AnalyzeCond& ac);
+    // Runs the LCF and element maps block by block; made by the Analyzer setup step.
+    // The batch starts a run with areaRuns->startLCF(AreaRuns::Origin::Batch) (or
+    // startElems): true when a run started, which answers the line at its end.
+    std::unique_ptr<AreaRuns> areaRuns;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -207,6 +239,7 @@ private:
     void setupCalibCtrl();
     void setupXafsView();
     void setupAnalyzer();
+    void setupAreaRuns();
     void setupAnalyzer2();
     void setupSaveDialogs();
     void setupSaveEachSpectrum();
@@ -214,6 +247,9 @@ private:
     void setupImgProc();
     void setupFourier();
     void setupSumUp();
+
+    // Value readout over the Analyzer's selected map at image pixel (ix, iy).
+    void showMapValue(int ix, int iy);
 
     // The stack shown and browsed: I1 while ShowData is checked, else I0.
     QVector<TiffData*>& activeStack();
@@ -238,6 +274,10 @@ private:
     void startLoader(QThread*& thread, LoadTiff*& loader,
                      void (Body::*requests)(QStringList, int, int, int),
                      void (Body::*taken)(TiffData*, int), bool i1);
+    // Receives the loaders' records, so that those still queued when the window closes
+    // can be fetched and deleted (closing set) instead of being lost with the queue.
+    QObject loadedReceiver;
+    bool closing = false;
     static TiffData* firstOf(const QVector<TiffData*>& stack);
     // Records of other sizes than the I1 images: said once per load of stack.
     void reportSizeMismatch(ImageStack& stack, const QStringList& messages);

@@ -8,6 +8,7 @@
 #include "analysis/CalibCtrl.h"
 #include "app/Calibration.h"
 #include "app/EmpFile.h"
+#include "app/ImageStack.h"
 #include "core/Globals.h"
 
 #include <QTextStream>
@@ -42,6 +43,8 @@ void Body::execCalibration()
     Calibration c;
     c.i1 = &i1Data;
     c.i0 = &i0Data;
+    c.i1Order = i1Stack ? &i1Stack->energyIndex : nullptr;
+    c.i0Order = i0Stack ? &i0Stack->energyIndex : nullptr;
     c.dark = darkData;
     c.imgW = imgW;
     c.imgH = imgH;
@@ -49,9 +52,7 @@ void Body::execCalibration()
     // Only a standard the calibration window holds counts: after a load that failed or a
     // cleared picker, the copy kept here is an older one.
     c.standard = calibCtrl->std ? &stdXafs : nullptr;
-    c.area = dispA->areaSelected ? dispA->selectedArea : dispA->viewW;
-    c.xw = HWidth->text().toInt();
-    c.yw = VWidth->text().toInt();
+    getAnalyzeCond(c.area); // without I1 images the calibration does nothing
     const CalibrationResult r = c.run(eShiftMap);
     if (r.status == CalibrationResult::NoImages)
         return;
@@ -90,14 +91,14 @@ void Body::showShiftMap(bool)
     dispA->update();
 }
 
-void Body::saveEMap(QString fname)
+bool Body::saveEMap(QString fname)
 {
-    saveEMap(fname, eShiftMap);
+    return saveEMap(fname, eShiftMap);
 }
 
-void Body::saveEMap(QString fname, const Analyzed2DRes& map)
+bool Body::saveEMap(QString fname, const Analyzed2DRes& map)
 {
-    EmpFile::write(fname, map, stdXafs.E0, calibCtrl->crystalSpacing(),
+    return EmpFile::write(fname, map, stdXafs.E0, calibCtrl->crystalSpacing(),
                    calibCtrl->SelectStd->Selected->text());
 }
 

@@ -1,11 +1,12 @@
 // The main window's per-pixel side: the box spectrum of the pixel under the mouse with
 // its energy shift from the shift map, normalised with the model of the calibration
-// window's "Target" choice and handed to the spectrum window; the two line profiles
-// through the pointed pixel and the value readouts; and the box, cross-hair and
-// selection drawn over the image.
+// window's "Target" choice and handed to the spectrum window and, outside runs over an
+// area, to the Analyzer; the two line profiles through the pointed pixel and the value
+// readouts; and the box, cross-hair and selection drawn over the image.
 
 #include "app/Body.h"
 
+#include "analysis/Analyzer.h"
 #include "analysis/CalibCtrl.h"
 #include "app/ImageStack.h"
 #include "app/PixelSpectrum.h"
@@ -93,6 +94,9 @@ void Body::showXafsSpectrum()
     const bool victoreen = calibCtrl && calibCtrl->TargetBGVictreen->isChecked();
     const XafsSpectrum xs(muTSpectrumAt(curX, curY, hw, hh), "body-show", victoreen, shift);
     const double dE = xafsView->setXafsSpectrum(xs);
+    // During a run over an area the Analyzer's worker is busy with the run's blocks.
+    if (!analyzing2D && analyzer)
+        analyzer->analyzeAndShowSpectrum(xs);
 
     Position->setText(QString::asprintf("(% 4d, % 4d)", curX, curY));
     EShiftOnTbl->setText(QString::asprintf("%5.2f", shift));
@@ -125,7 +129,9 @@ void Body::onMouseMovedInDispA()
 
     // Over a result map the value comes from the Analyzer's selected map; with none
     // selected the readout keeps its text.
-    if (!ShowResAnalysis->isChecked()) {
+    if (ShowResAnalysis->isChecked()) {
+        showMapValue(ix, iy);
+    } else {
         if (const TiffData* img = pickedImage(activeStack()))
             Value->setText(withThousandsSep(
                 QString("%1").arg(img->pixel(ix, iy), 0, 'f', 2, QLatin1Char(' '))));

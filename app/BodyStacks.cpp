@@ -47,7 +47,12 @@ void Body::startLoader(QThread*& thread, LoadTiff*& loader,
     loader->busy = false;
     loader->moveToThread(thread);
     connect(this, requests, loader, &LoadTiff::loadTiffs, Qt::QueuedConnection);
-    connect(loader, &LoadTiff::loaded, this, taken, Qt::QueuedConnection);
+    connect(loader, &LoadTiff::loaded, &loadedReceiver, [this, taken](TiffData* d, int fNo) {
+        if (closing)
+            delete d;
+        else
+            (this->*taken)(d, fNo);
+    }, Qt::QueuedConnection);
     // The end of a load answers a batch line only when that line started it.
     connect(loader, &LoadTiff::finishLoadFiles, this, [this, i1] { batchExecutor->loadEnded(i1); },
             Qt::QueuedConnection);

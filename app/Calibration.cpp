@@ -2,6 +2,7 @@
 
 #include "app/PixelSpectrum.h"
 #include "core/Analyzed2DRes.h"
+#include "core/EnergyIndex.h"
 #include "core/Globals.h"
 #include "core/XafsSpectrum.h"
 
@@ -20,7 +21,7 @@ namespace {
 // during a long run, and the block list stays small whatever the area.
 constexpr int kBand = 16384;
 // Blocks a thread takes at a time.
-constexpr int kChunk = 16;
+constexpr int kChunk = 32;
 
 struct Block {
     int cx, cy;
@@ -28,8 +29,9 @@ struct Block {
     bool inside; // its centre lies inside the image
 };
 
-// Runs f(i) for i = 0 .. n - 1 on `threads` threads, this one among them.
-template <class F> void forEachIndex(int n, int threads, const F& f)
+// Runs f(begin, end) over the chunks of 0 .. n - 1 on `threads` threads, this one among
+// them.
+template <class F> void forEachChunk(int n, int threads, const F& f)
 {
     std::atomic<int> next{0};
     auto work = [&] {
@@ -37,8 +39,7 @@ template <class F> void forEachIndex(int n, int threads, const F& f)
             const int b = next.fetch_add(kChunk, std::memory_order_relaxed);
             if (b >= n)
                 return;
-            for (int i = b, e = std::min(n, b + kChunk); i < e; ++i)
-                f(i);
+            f(b, std::min(n, b + kChunk));
         }
     };
     std::vector<std::thread> helpers;
@@ -70,8 +71,9 @@ CalibrationResult Calibration::run(Analyzed2DRes& map) const
         return r;
     }
 
-    AnalyzeCond cond;
-    cond.set(imgW, imgH, xw, yw, area, -1, -1);
+    AnalyzeCond cond = area;
+    cond.toFirst();
+    const int xw = cond.xw, yw = cond.yw;
     auto inside = [&](int x, int y) { return x >= 0 && x < imgW && y >= 0 && y < imgH; };
     // A block centred outside the image has no spectrum; it is left out of the map and
     // the figures. An area with none inside leaves the map as it was.
@@ -94,6 +96,9 @@ CalibrationResult Calibration::run(Analyzed2DRes& map) const
     map.reset(cond);
     const double e0s = standard->E0;
     const QString name = QStringLiteral("Body-Calib");
+    const EnergyIndex none;
+    const BoxSpectra spectra(*i1, i1Order ? *i1Order : none, *i0, i0Order ? *i0Order : none,
+                             dark, imgW, imgH, fluorescence);
 
     AnalyzeCond walk = cond;
     std::vector<Block> blocks;
@@ -110,14 +115,25 @@ CalibrationResult Calibration::run(Analyzed2DRes& map) const
             more = walk.next(&newRow);
         }
         const int n = int(blocks.size());
-        forEachIndex(n, threadCount(n), [&](int i) {
-            const Block& b = blocks[size_t(i)];
-            if (!b.inside)
-                return;
-            const Spectrum mu = muTBoxSpectrum(*i1, *i0, dark, imgW, imgH, b.cx, b.cy, xw,
-                                               yw, fluorescence);
-            const XafsSpectrum xs(mu, name, true, 0);
-            shifts[size_t(i)] = xs.E0 - e0s;
+        forEachChunk(n, threadCount(n), [&](int begin, int end) {
+            // The chunk's spectra are built together: neighbouring blocks read the same
+            // image rows.
+            int xs[kChunk], ys[kChunk], at[kChunk];
+            int m = 0;
+            for (int i = begin; i < end; ++i) {
+                const Block& b = blocks[size_t(i)];
+                if (b.inside) {
+                    xs[m] = b.cx;
+                    ys[m] = b.cy;
+                    at[m++] = i;
+                }
+            }
+            Spectrum mu[kChunk];
+            spectra.muT(m, xs, ys, xw, yw, mu);
+            for (int j = 0; j < m; ++j) {
+                const XafsSpectrum block(mu[j], name, true, 0);
+                shifts[size_t(at[j])] = block.E0 - e0s;
+            }
         });
         for (int i = 0; i < n; ++i) {
             const Block& b = blocks[size_t(i)];

@@ -13,11 +13,11 @@
 #include "core/AnalyzeCond.h"
 
 #include <QCoreApplication>
-#include <QRectF>
 #include <QString>
 #include <QVector>
 
 class Analyzed2DRes;
+class EnergyIndex;
 class TiffData;
 class XafsSpectrum;
 
@@ -41,15 +41,19 @@ public:
     // The stacks and dark image, read as the pixel spectra read them (I0 taken at the
     // energy of each I1 image); the image size is the map's size.
     const QVector<TiffData*>* i1 = nullptr;
-    QVector<TiffData*>* i0 = nullptr;
+    const QVector<TiffData*>* i0 = nullptr;
+    // The energy indexes kept with the stacks; without them (or when one does not fit
+    // its stack) the run orders the stack itself.
+    const EnergyIndex* i1Order = nullptr;
+    const EnergyIndex* i0Order = nullptr;
     const TiffData* dark = nullptr;
     int imgW = -1, imgH = -1;
     bool fluorescence = false;
     // The reference edge: null when no standard is loaded, and the run is refused.
     const XafsSpectrum* standard = nullptr;
-    // Area in image pixels and bin half widths; blocks lie side by side.
-    QRectF area;
-    int xw = 0, yw = 0;
+    // The area and bin half widths, blocks side by side, as the main window's
+    // getAnalyzeCond gives them for every area operation.
+    AnalyzeCond area;
     // Threads computing the blocks; 0 takes every core.
     int threads = 0;
 

@@ -3,6 +3,7 @@
 #include "core/AnalyzeCond.h"
 #include "core/Analyzed2DRes.h"
 #include "core/Globals.h"
+#include "core/Monochromator.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double hcEVAngstrom = 12398.424360387684; // h*c in eV * Angstrom
-constexpr double piApprox = 3.1415926535;           // the files' angles use this pi
 
 const char* const magic = "###Kelvadrome::KMLR";
 const char* const shortMagic = "###KMLR";
@@ -97,15 +95,15 @@ bool isBlank(char c)
 
 double EmpFile::angleOf(double e, double d)
 {
-    const double s = hcEVAngstrom / e / (2 * d);
+    const double s = kHcEVAngstrom / e / (2 * d);
     if (std::fabs(s) > 1)
         return -1;
-    return std::asin(s) / piApprox * 180;
+    return std::asin(s) / kPiRadPer180Deg * 180;
 }
 
 double EmpFile::energyOf(double theta, double d)
 {
-    return hcEVAngstrom / (2 * std::sin(theta / 180 * piApprox) * d);
+    return kHcEVAngstrom / (2 * std::sin(theta / 180 * kPiRadPer180Deg) * d);
 }
 
 EMPHeader EmpFile::readHeader(QTextStream& in)

@@ -1,6 +1,7 @@
 #include "app/PixelSpectrum.h"
 
 #include "core/EnergyIndex.h"
+#include "core/Globals.h"
 #include "core/TiffData.h"
 
 #include <cmath>
@@ -28,37 +29,109 @@ double boxPixelCount(int hw, int hh)
     return w * h;
 }
 
+BoxSpectra::BoxSpectra(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
+                       const QVector<TiffData*>& i0, const EnergyIndex& i0Order,
+                       const TiffData* dark, int imgW, int imgH, bool fluorescence)
+    : i0Count(i0.size()), dark(dark), imgW(imgW), imgH(imgH), fluorescence(fluorescence)
+{
+    EnergyIndex local1, local0;
+    const EnergyIndex& order = fitting(i1, i1Order, local1);
+    const EnergyIndex& i0Index = fitting(i0, i0Order, local0);
+    std::vector<int> slotOf(size_t(i0.size()), -1);
+    auto slot = [&](int p) {
+        if (slotOf[size_t(p)] < 0) {
+            slotOf[size_t(p)] = int(i0Used.size());
+            i0Used.push_back(i0[p]);
+        }
+        return slotOf[size_t(p)];
+    };
+    points.reserve(size_t(i1.size()));
+    // In ascending energy: a stack taken downwards must not give a spectrum that runs
+    // backwards, which the edge search and the background fits cannot read.
+    for (int p : order.order()) {
+        Point q{i1[p], 0, 0};
+        if (i0.size() == 1) {
+            q.lo = q.hi = slot(0);
+        } else if (i0.size() >= 2) {
+            int lo = 0, hi = 0;
+            i0Index.around(q.img->energy, lo, hi);
+            q.lo = slot(lo);
+            q.hi = slot(hi);
+        }
+        points.push_back(q);
+    }
+}
+
+Spectrum BoxSpectra::muT(int x, int y, int hw, int hh) const
+{
+    Spectrum s;
+    muT(1, &x, &y, hw, hh, &s);
+    return s;
+}
+
+void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectrum* out) const
+{
+    // Per box: whether it lies inside the image (outside its spectrum stays empty), its
+    // dark sum, and the sums of the I0 images the points read, slot by slot.
+    thread_local std::vector<char> inside;
+    thread_local std::vector<double> darkSums, i0Sums;
+    inside.assign(size_t(n), 0);
+    darkSums.resize(size_t(n));
+    i0Sums.resize(i0Used.size() * size_t(n));
+    for (int j = 0; j < n; ++j) {
+        out[j] = Spectrum();
+        const int x = xs[j], y = ys[j];
+        if (x < 0 || x >= imgW || y < 0 || y >= imgH || points.empty())
+            continue;
+        inside[size_t(j)] = 1;
+        darkSums[size_t(j)] = dark ? dark->sumAround(x, y, hw, hh) : 0.0;
+        out[j].points.reserve(points.size());
+    }
+    for (size_t k = 0; k < i0Used.size(); ++k)
+        for (int j = 0; j < n; ++j)
+            if (inside[size_t(j)])
+                i0Sums[k * size_t(n) + size_t(j)] = i0Used[k]->sumAround(xs[j], ys[j], hw, hh);
+
+    const double count = boxPixelCount(hw, hh);
+    for (const Point& q : points) {
+        const double E = q.img->energy;
+        const double* lo = i0Sums.data() + size_t(q.lo) * size_t(n);
+        const double* hi = i0Sums.data() + size_t(q.hi) * size_t(n);
+        const double eLo = i0Count >= 2 ? i0Used[size_t(q.lo)]->energy : 0.0;
+        const double eHi = i0Count >= 2 ? i0Used[size_t(q.hi)]->energy : 0.0;
+        for (int j = 0; j < n; ++j) {
+            if (!inside[size_t(j)])
+                continue;
+            const double d = darkSums[size_t(j)];
+            const double a = q.img->sumAround(xs[j], ys[j], hw, hh) - d;
+            // I0 at E as sumAtEnergy gives it: 1.0 without I0 images, the one image's
+            // sum, or the sums of the two images around E interpolated.
+            double b = 1.0;
+            if (i0Count == 1)
+                b = lo[j];
+            else if (i0Count >= 2)
+                b = linearInterpolate(E, eLo, lo[j], eHi, hi[j]);
+            b -= d;
+            double v;
+            if (fluorescence)
+                v = b > 0 ? a / b : 1.0; // an I0 at or below zero has no ratio
+            else if (a * b > 0)
+                v = std::log(b / a);
+            else
+                v = 1.0;
+            out[j].addPoint(E, v / count);
+        }
+    }
+}
+
 Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
                         const QVector<TiffData*>& i0, const EnergyIndex& i0Order,
                         const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
                         int hh, bool fluorescence)
 {
-    Spectrum s;
     if (x < 0 || x >= imgW || y < 0 || y >= imgH || i1.isEmpty())
-        return s;
-    EnergyIndex local1, local0;
-    const EnergyIndex& order = fitting(i1, i1Order, local1);
-    const EnergyIndex& i0Index = fitting(i0, i0Order, local0);
-    const double d = dark ? dark->sumAround(x, y, hw, hh) : 0.0;
-    const double n = boxPixelCount(hw, hh);
-    s.points.reserve(size_t(i1.size()));
-    // In ascending energy: a stack taken downwards must not give a spectrum that runs
-    // backwards, which the edge search and the background fits cannot read.
-    for (int p : order.order()) {
-        const TiffData* img = i1[p];
-        const double E = img->energy;
-        const double a = img->sumAround(x, y, hw, hh) - d;
-        const double b = sumAtEnergy(i0, i0Index, E, x, y, hw, hh) - d;
-        double v;
-        if (fluorescence)
-            v = b > 0 ? a / b : 1.0; // an I0 at or below zero has no ratio
-        else if (a * b > 0)
-            v = std::log(b / a);
-        else
-            v = 1.0;
-        s.addPoint(E, v / n);
-    }
-    return s;
+        return Spectrum();
+    return BoxSpectra(i1, i1Order, i0, i0Order, dark, imgW, imgH, fluorescence).muT(x, y, hw, hh);
 }
 
 Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const QVector<TiffData*>& i0,

@@ -7,6 +7,7 @@
 #include "core/Spectrum.h"
 
 #include <QVector>
+#include <vector>
 
 class EnergyIndex;
 class TiffData;
@@ -29,6 +30,35 @@ Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const EnergyIndex& i1Order
 Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const QVector<TiffData*>& i0,
                         const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
                         int hh, bool fluorescence);
+
+// The absorption spectra of many boxes over the same stacks, point for point those of
+// muTBoxSpectrum (which is built on it): the energy order of the I1 images and the two
+// I0 images around each I1 energy are found once, and each box reads each I0 image it
+// needs once, however many I1 images share it. The stacks must outlive it and stay as
+// they are; threads may share one.
+class BoxSpectra {
+public:
+    BoxSpectra(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
+               const QVector<TiffData*>& i0, const EnergyIndex& i0Order, const TiffData* dark,
+               int imgW, int imgH, bool fluorescence);
+    Spectrum muT(int x, int y, int hw, int hh) const;
+    // The spectra of n boxes at once, out[j] that of the box at (xs[j], ys[j]), each the
+    // same as muT gives it. Built image by image, so that neighbouring boxes share the
+    // image rows read: a row of blocks costs far less this way than box by box.
+    void muT(int n, const int* xs, const int* ys, int hw, int hh, Spectrum* out) const;
+
+private:
+    struct Point {
+        const TiffData* img;
+        int lo, hi; // slots in i0Used of the I0 images around its energy
+    };
+    std::vector<Point> points;          // in ascending energy
+    std::vector<const TiffData*> i0Used; // the I0 images some point reads
+    int i0Count;
+    const TiffData* dark;
+    int imgW, imgH;
+    bool fluorescence;
+};
 
 // (energy, box sum of I1) per I1 image, in ascending energy as above, without dark, I0
 // or any division; empty outside the image.

@@ -7,7 +7,6 @@
 #include "core/Globals.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
@@ -29,11 +28,8 @@ int main(int argc, char* argv[])
         QObject::connect(&body, SIGNAL(finishing()), &app, SLOT(closeAllWindows()));
         body.show();
         startBatch(body.batchCtrl, options);
+        // The main window's destructor stops and joins the worker threads it started.
         rc = app.exec();
-        // The interpreter waits for nothing any more; let its thread end before the
-        // process does.
-        body.batchThread->quit();
-        body.batchThread->wait();
     }
     return rc;
 }

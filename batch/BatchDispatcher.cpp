@@ -107,15 +107,41 @@ int BatchDispatcher::nextLoop(int lineIndex, const QString& name, ForLoop& rec)
     return lineIndex;
 }
 
-void BatchDispatcher::substituteLoopVars(CmdLine& cmd) const
+namespace {
+
+// A loop's value may hold another loop's placeholder, so each loop can multiply the
+// length of an argument: six loops whose value is sixteen times their placeholder make
+// 16 M characters of one, eight of them more than memory holds. No file name or number
+// comes near this length.
+constexpr qint64 maxArgLength = 1 << 20;
+
+} // namespace
+
+bool BatchDispatcher::substituteLoopVars(CmdLine& cmd) const
 {
     for (QString& arg : cmd.args) {
         for (const ForLoop& loop : loops) {
             // Replacing an empty text would put the value between every two characters.
-            if (!loop.placeholder.isEmpty())
-                arg.replace(loop.placeholder, loop.current, Qt::CaseSensitive);
+            if (loop.placeholder.isEmpty())
+                continue;
+            // Counted with overlaps, the occurrences bound the replacements made.
+            const qint64 growth = qint64(loop.current.size()) - loop.placeholder.size();
+            if (growth > 0 && arg.size() + growth * arg.count(loop.placeholder) > maxArgLength)
+                return false;
+            arg.replace(loop.placeholder, loop.current, Qt::CaseSensitive);
         }
     }
+    return true;
+}
+
+void BatchDispatcher::stopOnLongArgument()
+{
+    emit Log(QString("Err: the loop values make an argument of line %1 longer than %2 characters; "
+                     "the run stops\n")
+                 .arg(lineNo + 1)
+                 .arg(maxArgLength));
+    running = false;
+    inRem = false;
 }
 
 void BatchDispatcher::execNextLineSlot()
@@ -175,13 +201,15 @@ void BatchDispatcher::execNextLineSlot()
                 loops.append(loop);
                 emit Log(QString("for %1 : %2 = %3\n").arg(loop.name, loop.placeholder, loop.current));
             } else if (ctrl == CtrlEcho) {
-                substituteLoopVars(cmd);
+                if (!substituteLoopVars(cmd))
+                    return stopOnLongArgument();
                 const QString echo = QString("echo %1").arg(cmd.arg(0));
                 qDebug().noquote() << echo;
                 emit Log(echo);
             }
             if (isCmd(word)) {
-                substituteLoopVars(cmd);
+                if (!substituteLoopVars(cmd))
+                    return stopOnLongArgument();
                 emit Log(QString("%1 : %2\n").arg(cmd.command, cmd.args.join(QLatin1Char(' '))));
             }
             skip = false;

@@ -55,7 +55,11 @@ private slots:
 
 private:
     int nextLoop(int lineIndex, const QString& name, ForLoop& rec);
-    void substituteLoopVars(CmdLine& cmd) const;
+    // False, with the arguments partly replaced, when a replacement would make an
+    // argument longer than maxArgLength.
+    bool substituteLoopVars(CmdLine& cmd) const;
+    // Ends the run with an error line when the line's arguments grew too long.
+    void stopOnLongArgument();
     void forgetLineInFlight();
 
     bool running = false;

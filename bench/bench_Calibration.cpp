@@ -3,12 +3,15 @@
 // one thread and on every core, beside the normalisations per second of the same block
 // spectra, which are most of a block's work.
 
+#include "BenchSpectra.h"
 #include "app/Calibration.h"
 #include "app/PixelSpectrum.h"
 #include "core/Analyzed2DRes.h"
+#include "core/Monochromator.h"
 #include "core/TiffData.h"
 #include "core/XafsSpectrum.h"
 
+#include <QRectF>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -22,7 +25,7 @@ constexpr int kI0Images = 10;
 // mu*t over a Cu K edge whose position moves by up to 3 eV across the image.
 double muAt(double e, double shift)
 {
-    const double l = 12398.424360387684 / e;
+    const double l = kHcEVAngstrom / e;
     const double edge = 8979 + shift;
     double mu = 0.3 + 0.01 * l * l * l + 0.4 * (0.5 + std::atan((e - edge) / 2.5) / M_PI);
     if (e > edge)
@@ -89,8 +92,8 @@ Stack& stack()
     return s;
 }
 
-// One normalisation of a block's spectrum, the Victoreen model as the calibration uses
-// it, over a row of blocks' spectra built beforehand.
+// One normalisation of a block's spectrum (100 points), the Victoreen model as the
+// calibration uses it, over a row of blocks' spectra built beforehand.
 void BM_NormaliseBlockSpectrum(benchmark::State& state)
 {
     Stack& s = stack();
@@ -104,9 +107,22 @@ void BM_NormaliseBlockSpectrum(benchmark::State& state)
         i = (i + 1) % spectra.size();
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel("normalisations/s");
+    state.SetLabel("100 points, normalisations/s");
 }
 BENCHMARK(BM_NormaliseBlockSpectrum);
+
+// The spectrum benchmark's normalisation (400 points, Victoreen), in the same run.
+void BM_NormaliseSpectrumBenchmark400(benchmark::State& state)
+{
+    const Spectrum mu = bench::kEdge400();
+    for (auto _ : state) {
+        XafsSpectrum x(mu, "bench", true, 0);
+        benchmark::DoNotOptimize(x.dMut);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("400 points, normalisations/s");
+}
+BENCHMARK(BM_NormaliseSpectrumBenchmark400);
 
 // The whole calibration, range(0) threads (0: every core).
 void BM_Calibration(benchmark::State& state)
@@ -118,7 +134,7 @@ void BM_Calibration(benchmark::State& state)
     c.dark = s.dark;
     c.imgW = c.imgH = kSize;
     c.standard = &s.standard;
-    c.area = QRectF(0, 0, kSize, kSize);
+    c.area.set(kSize, kSize, 0, 0, QRectF(0, 0, kSize, kSize), -1, -1);
     c.threads = int(state.range(0));
     Analyzed2DRes map("a2d esm");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
@@ -131,7 +147,7 @@ void BM_Calibration(benchmark::State& state)
     const int n = c.threads > 0 ? c.threads : QThread::idealThreadCount();
     state.SetLabel(QString("blocks/s, %1 thread(s)").arg(n).toStdString());
 }
-BENCHMARK(BM_Calibration)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Calibration)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

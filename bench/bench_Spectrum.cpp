@@ -2,6 +2,7 @@
 // either background model, and reading spectrum files.
 
 #include "core/Monochromator.h"
+#include "BenchSpectra.h"
 #include "core/XafsSpectrum.h"
 
 #include <QByteArray>
@@ -12,28 +13,6 @@
 #include <cmath>
 
 namespace {
-
-double muAt(double e)
-{
-    const double l = kHcEVAngstrom / e;
-    double mu = 0.15 + 0.02 * l * l * l + 0.5 + std::atan((e - 7112) / 3) / M_PI;
-    if (e > 7112)
-        mu += 0.08 * std::sin((e - 7112) / 18) * std::exp(-(e - 7112) / 250);
-    return mu;
-}
-
-// 400 points over an Fe K edge with a little deterministic noise.
-Spectrum kEdge400()
-{
-    Spectrum s;
-    unsigned seed = 12345;
-    for (int i = 0; i < 400; ++i) {
-        const double e = 6900 + 1200.0 * i / 399;
-        seed = seed * 1103515245u + 12345u;
-        s.addPoint(e, muAt(e) + 1e-3 * ((seed >> 16) % 1000 / 1000.0 - 0.5));
-    }
-    return s;
-}
 
 // The same 400 energies as a "9809" transmission scan.
 QByteArray scan400()
@@ -46,7 +25,7 @@ QByteArray scan400()
         const double e = 6900 + 1200.0 * i / 399;
         const double angle = std::asin(kHcEVAngstrom / (2 * d * e)) * 180 / kPiRadPer180Deg;
         f += QString::asprintf("  %9.5f  %9.5f      1.00  %12.1f  %12.1f\n", angle, angle,
-                               150000.0, 150000.0 * std::exp(-muAt(e)))
+                               150000.0, 150000.0 * std::exp(-bench::feMuAt(e)))
                  .toLatin1();
     }
     f += "\x1a\n";
@@ -63,7 +42,7 @@ QByteArray fixture()
 void BM_Normalise(benchmark::State& state)
 {
     const bool victoreen = state.range(0) != 0;
-    const Spectrum mu = kEdge400();
+    const Spectrum mu = bench::kEdge400();
     for (auto _ : state) {
         XafsSpectrum x(mu, "bench", victoreen, 0);
         benchmark::DoNotOptimize(x.dMut);
@@ -77,7 +56,7 @@ BENCHMARK(BM_Normalise)->Arg(1)->Arg(0);
 void BM_Reanalyze(benchmark::State& state)
 {
     const bool victoreen = state.range(0) != 0;
-    XafsSpectrum x(kEdge400(), "bench", victoreen, 0);
+    XafsSpectrum x(bench::kEdge400(), "bench", victoreen, 0);
     for (auto _ : state) {
         x.analyze(victoreen);
         benchmark::DoNotOptimize(x.dMut);

@@ -57,3 +57,10 @@ int EnergyIndex::countAtOrBelow(double E) const
     return int(std::partition_point(energies.begin(), energies.end(), [E](double e) { return e <= E; })
                - energies.begin());
 }
+
+void EnergyIndex::around(double E, int& lo, int& hi) const
+{
+    const int k = qBound(1, countAtOrBelow(E), size() - 1);
+    lo = positions[k - 1];
+    hi = positions[k];
+}

@@ -33,6 +33,10 @@ public:
     const QVector<int>& order() const { return positions; }
     // How many images lie at or below E (none for an E that is not a number).
     int countAtOrBelow(double E) const;
+    // Stack positions of the two images a value at E is interpolated between: the
+    // highest at or below E and the lowest above it; below every image the two lowest,
+    // at or above every image the two highest. Needs two images or more.
+    void around(double E, int& lo, int& hi) const;
 
 private:
     // An energy that is not a number sorts above every other, so the order stays total.

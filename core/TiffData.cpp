@@ -271,11 +271,11 @@ double sumAtEnergy(const QVector<TiffData*>& stack, const EnergyIndex& index, do
         return 1.0;
     if (n == 1)
         return stack[0]->sumAround(x, y, rx, ry);
-    // The highest image at or below E and the lowest above it; below every image the
-    // two lowest, at or above every image the two highest, as the search above finds them.
-    const int k = qBound(1, index.countAtOrBelow(E), n - 1);
-    const TiffData* lo = stack[index.position(k - 1)];
-    const TiffData* hi = stack[index.position(k)];
+    // The same two images as the search above finds.
+    int l = 0, h = 0;
+    index.around(E, l, h);
+    const TiffData* lo = stack[l];
+    const TiffData* hi = stack[h];
     return linearInterpolate(E, lo->energy, lo->sumAround(x, y, rx, ry), hi->energy,
                              hi->sumAround(x, y, rx, ry));
 }

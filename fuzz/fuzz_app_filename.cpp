@@ -10,12 +10,6 @@
 using fuzz::check;
 using fuzz::same;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::startApp();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static EOFSetup* w = new EOFSetup; // one window for the whole run, as a picker holds one

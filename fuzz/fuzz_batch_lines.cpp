@@ -96,12 +96,6 @@ QStringList run(const QStringList& lines, int restartAt)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::startApp();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString script = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));

@@ -3,6 +3,7 @@
 // pixel's edge sits at 7112 eV plus a planted shift, one I0 image, and the standard
 // spectrum without shift.
 
+#include "core/Monochromator.h"
 #include "core/Spectrum.h"
 #include "core/TiffData.h"
 #include "core/XafsSpectrum.h"
@@ -32,7 +33,7 @@ inline double energy(int k)
 // mu*t with its edge at kEdge + shift.
 inline double mu(double e, double shift)
 {
-    const double l = 12398.424360387684 / e;
+    const double l = kHcEVAngstrom / e;
     return 0.2 + 0.01 * l * l * l + 0.6 * (0.5 + std::atan((e - kEdge - shift) / 2.0) / M_PI);
 }
 

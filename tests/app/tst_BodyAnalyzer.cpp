@@ -66,8 +66,7 @@ private slots:
         QSignalSpy ask(b.analyzer2, &Analyzer2::startCollectQInfo);
         b.analyzer2->CollectQInfo->click();
         QCOMPARE(ask.count(), 1);
-        b.analyzer2->close();
-        delete b.analyzer2; // lasts until the process ends in the program
+        b.analyzer2->close(); // the main window deletes it when it goes
         showAnalyzer2Button = false;
     }
 

@@ -168,11 +168,21 @@ private slots:
         QVERIFY(b.ShowShiftMap->isChecked());
         QCOMPARE(b.dispA->overlayer, &b.eShiftMap);
         QVERIFY(b.dispA->showOverlayer);
+        // The view paints the map: image column 0 (outside the area, 0 eV) and column 6
+        // (about +2 eV) come out in different greys.
+        const QImage shown = b.dispA->grab().toImage();
+        const int wx = shown.width() / W;
+        const int yMid = shown.height() / 2;
+        QVERIFY(shown.pixel(wx / 2, yMid) != shown.pixel(6 * wx + wx / 2, yMid));
 
         b.calibCtrl->TargetBGVictreen->setChecked(true);
         b.showXafsSpectrum(5, 2);
         QCOMPARE(b.EShiftOnTbl->text(), QString::asprintf("%5.2f", b.eShiftMap.valueAt(5, 2)));
         QCOMPARE(b.EShiftFromStd->text(), QString::asprintf("%5.2f", b.eShiftMap.valueAt(5, 2)));
+
+        // Cleared while shown, the map leaves the view with nothing to paint over.
+        QTest::mouseClick(b.calibCtrl->ClearMap, Qt::LeftButton);
+        QVERIFY(!b.dispA->grab().isNull());
     }
 
     // Save writes the map, Clear Map empties it, Load reads it back; a load into another

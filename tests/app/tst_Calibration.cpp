@@ -21,9 +21,7 @@ Calibration over(Stack& s, int W, int H, const QRectF& area, int xw, int yw)
     c.imgW = W;
     c.imgH = H;
     c.standard = &s.standard;
-    c.area = area;
-    c.xw = xw;
-    c.yw = yw;
+    c.area.set(W, H, xw, yw, area, -1, -1);
     return c;
 }
 
@@ -139,7 +137,7 @@ private slots:
         if (what == "standard")
             c.standard = nullptr;
         else if (what == "area")
-            c.area = QRectF(20, 0, 5, 5);
+            c.area.set(8, 6, 0, 0, QRectF(20, 0, 5, 5), -1, -1);
         else
             c.i1 = &none;
         DebugLines log;

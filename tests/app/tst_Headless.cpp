@@ -55,7 +55,7 @@ private slots:
             ":echo hidden\n"
             ":rem_end\n"
             "no_such_command 1\n"
-            "zoom_in\n"
+            "save_image\n"
             ":echo end\n"
             "quit\n"
             ":echo after-quit\n").arg(d).toUtf8());
@@ -78,7 +78,7 @@ private slots:
         QVERIFY2(!err.contains("Can't open config file"), qPrintable(err));
         // Without a window to read the batch log, the failures show on standard error.
         QVERIFY2(err.contains("Err: no_such_command 1\n"), qPrintable(err));
-        QVERIFY2(err.contains("Err: zoom_in is not carried out by this build\n"), qPrintable(err));
+        QVERIFY2(err.contains("Err: save_image: no file name given\n"), qPrintable(err));
     }
 };
 

@@ -258,6 +258,63 @@ private slots:
         QCOMPARE(lineProfile(nullptr, s.i0, horizontal, at, length, across, rx, ry, transmission).count(), 0);
     }
 
+    // One BoxSpectra serves box after box with the spectra that the I0 search over the
+    // whole stack gives, point for point: I0 images in no energy order, I1 energies below,
+    // between, on and above them, boxes of several sizes, fluorescence or not.
+    void manyBoxesFromOneBuilder_data()
+    {
+        QTest::addColumn<bool>("fluorescence");
+        QTest::newRow("transmission") << false;
+        QTest::newRow("fluorescence") << true;
+    }
+    void manyBoxesFromOneBuilder()
+    {
+        QFETCH(bool, fluorescence);
+        Stacks s;
+        const double i1E[] = {8030, 7990, 8000, 8012, 8050, 8021};
+        for (int k = 0; k < 6; ++k)
+            s.i1.append(image(8, 6, i1E[k], [k](int x, int y) { return 300 + 10 * x + y + 7 * k; }));
+        const double i0E[] = {8020, 7995, 8040, 8000, 8010};
+        for (int j = 0; j < 5; ++j)
+            s.i0.append(image(8, 6, i0E[j], [j](int x, int y) { return 2000 + 3 * x + y * j + 50 * j; }));
+        s.dark = image(8, 6, 0, [](int x, int) { return 3 + x % 2; });
+        const BoxSpectra spectra(s.i1, EnergyIndex(s.i1), s.i0, EnergyIndex(s.i0), s.dark, 8, 6,
+                                 fluorescence);
+        const int boxes[][4] = {{3, 2, 0, 0}, {0, 0, 1, 1}, {7, 5, 2, -1}, {4, 3, 0, 0}};
+        for (const auto& b : boxes) {
+            const Spectrum sp = spectra.muT(b[0], b[1], b[2], b[3]);
+            QCOMPARE(sp.count(), 6);
+            const double d = s.dark->sumAround(b[0], b[1], b[2], b[3]);
+            const double n = boxPixelCount(b[2], b[3]);
+            for (int i = 0; i < 6; ++i) {
+                const TiffData* img = s.i1[EnergyIndex(s.i1).position(i)];
+                const double a = img->sumAround(b[0], b[1], b[2], b[3]) - d;
+                const double i0 = sumAtEnergy(s.i0, img->energy, b[0], b[1], b[2], b[3]) - d;
+                const double v = fluorescence ? a / i0 : std::log(i0 / a);
+                QCOMPARE(sp.points[size_t(i)].x, img->energy);
+                QCOMPARE(sp.points[size_t(i)].y, v / n);
+            }
+        }
+        QCOMPARE(spectra.muT(8, 0, 0, 0).count(), 0);
+
+        // Built together, a row of boxes (one of them outside the image) gives each box
+        // its own spectrum.
+        const int xs[] = {2, 3, 9, 4, 5}, ys[] = {1, 1, 1, 1, 2};
+        Spectrum together[5];
+        spectra.muT(5, xs, ys, 1, 0, together);
+        for (int j = 0; j < 5; ++j) {
+            const Spectrum alone = spectra.muT(xs[j], ys[j], 1, 0);
+            QCOMPARE(together[j].count(), alone.count());
+            for (int i = 0; i < alone.count(); ++i) {
+                QCOMPARE(together[j].points[size_t(i)].x, alone.points[size_t(i)].x);
+                QCOMPARE(together[j].points[size_t(i)].y, alone.points[size_t(i)].y);
+            }
+            QCOMPARE(together[j].min.y, alone.min.y);
+            QCOMPARE(together[j].max.y, alone.max.y);
+        }
+        QCOMPARE(together[2].count(), 0);
+    }
+
     // Whatever order the stack was loaded in, the spectrum runs up in energy, with images
     // of equal energy in their load order, and normalises to the same edge and jump.
     void ascendingWhateverTheLoadOrder_data()

@@ -207,6 +207,23 @@ private slots:
                   "save_image : a\nsave_image : c\n");
         addScript(":end", "save_image a\n:end\nsave_image b", {"save_image a"}, "save_image : a\n");
         addScript(":end inside a rem block", ":rem_start\n:End\nsave_image x", {"~:rem_start"}, "");
+        // Each of six loops puts sixteen times its placeholder in its place: 16 M
+        // characters would replace the one of the argument.
+        {
+            QString loops;
+            QStringList sent;
+            QString log;
+            for (int k = 0; k < 6; ++k) {
+                const QString line = QString(":for L%1 a %2 1").arg(k).arg(QString(16, 'a'));
+                loops += line + "\n";
+                sent << line;
+                log += QString("for L%1 : a = %2\n").arg(k).arg(QString(16, 'a'));
+            }
+            addScript("loop values growing an argument past 1 M characters stop the run",
+                      loops + "save_image a\nsave_image b", sent,
+                      log + "Err: the loop values make an argument of line 7 longer than 1048576 "
+                            "characters; the run stops\n");
+        }
         addScript(":echo", ":for i $i 1 1\n:echo v=$i\n:echo\nsave_image z",
                   {":for i $i 1 1", ":echo v=1", ":echo", "save_image z"},
                   "for i : $i = 1\necho v=1echo save_image : z\n", {"echo v=1", "echo "});
