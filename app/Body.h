@@ -191,7 +191,6 @@ public slots:
     void saveEachNormalizedXafsSpectrum(QString fname);
     void saveEachRawXafsSpectrum(QString fname);
     void saveEachRawSpectrum(QString fname);
-    void showProcImg(bool f);
 
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).
@@ -283,10 +282,6 @@ private:
     void reportSizeMismatch(ImageStack& stack, const QStringList& messages);
     void showSizeMismatch(const QString& message);
 
-    // The area every area operation works on: the view's selected area, else its view
-    // window, in blocks of HWidth x VWidth half widths over the first I1 image; false
-    // (ac unchanged) without I1 images.
-    bool getAnalyzeCond(AnalyzeCond& ac);
     // The stacks, shift map and choices that the map operations and per-bin files read.
     BlockSpectra blockSpectra() const;
     // ShowProcImg := whether the selected map shows its processed values.

@@ -68,27 +68,6 @@ void Body::setupSumUp()
     connect(analyzer, &Analyzer::askSumUp, this, &Body::doSumUp);
 }
 
-bool Body::getAnalyzeCond(AnalyzeCond& ac)
-{
-    if (i1Data.isEmpty())
-        return false;
-    const QRectF area = dispA->areaSelected ? dispA->selectedArea : dispA->viewW;
-    ac.set(i1Data[0]->width, i1Data[0]->height, HWidth->text().toInt(), VWidth->text().toInt(),
-           area, -1, -1);
-    return true;
-}
-
-void Body::showProcImg(bool f)
-{
-    Analyzed2DRes* m = analyzer->selectedRes();
-    if (!m)
-        return;
-    m->showProc = f;
-    m->genImg();
-    update();
-    dispA->update();
-}
-
 BlockSpectra Body::blockSpectra() const
 {
     BlockSpectra b(i1Data, i0Data, darkData, imgW, imgH);

@@ -236,7 +236,7 @@ private slots:
         a->RAAtEV->setText("7150");
         a->RAFactor->setText("0.5");
         a->ShowDMuT->setChecked(true);
-        b->startRA2DAnalysis();
+        a->AskRAAnalyze->click();
         QCOMPARE(b->raEnergy, 7150.0);
         QCOMPARE(b->raFactor, 0.5);
         QCOMPARE(b->raDMut, &a->raDMutMap);
