@@ -18,6 +18,7 @@
 #include "ui_Body.h"
 
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <QThread>
@@ -262,6 +263,8 @@ private:
     bool afterImagesPosted = false;
     bool spectrumPending = false;
     bool newestI1Pending = false;
+    // When the windows last followed arriving images: they follow at most once a frame.
+    QElapsedTimer lastFollowed;
     // Drops the view's references to records about to be deleted.
     void forgetShownImage();
     // The image at the active picker's current index in stack, or null.

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QStatusBar>
+#include <QTimer>
 
 void Body::setupDataLoading()
 {
@@ -145,14 +146,24 @@ void Body::afterQueuedImages(bool newestI1)
     if (afterImagesPosted)
         return;
     afterImagesPosted = true;
-    QMetaObject::invokeMethod(this, [this] {
+    auto follow = [this] {
         afterImagesPosted = false;
         const bool newest = newestI1Pending;
         spectrumPending = newestI1Pending = false;
+        lastFollowed.start();
         showXafsSpectrum();
         if (newest)
             selectNewestI1();
-    }, Qt::QueuedConnection);
+    };
+    // A screen shows one picture a frame: images arriving faster are followed once a
+    // frame (the end of the load shows the last one at once), so rendering them does
+    // not hold up the load.
+    constexpr qint64 frameMs = 16;
+    const qint64 wait = lastFollowed.isValid() ? frameMs - lastFollowed.elapsed() : 0;
+    if (wait > 0)
+        QTimer::singleShot(int(wait), this, follow);
+    else
+        QMetaObject::invokeMethod(this, follow, Qt::QueuedConnection);
 }
 
 void Body::selectNewestI1()

@@ -1,14 +1,19 @@
 // Throughput of the analysis worker on 400-point K-edge spectra: LCF and MLCF with 2
 // and 4 references (fitted curve and its normalisation included), and the element
-// analysis with 3 elements. The slots are called on the benchmark's own thread, as
-// the worker thread runs them.
+// analysis with 3 elements, with the slots called on the benchmark's own thread; and
+// the fits as a point-by-point run meets them: the sample spectrum normalised here, the
+// request queued to the worker on its own thread, the answer queued back to a receiver
+// here, one request after the other.
 
 #include "analysis/AnalyzeProc.h"
 #include "core/Monochromator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <cmath>
 
@@ -41,6 +46,7 @@ Spectrum sampled(double e0, double whiteLine, double period)
 
 struct Inputs {
     XafsSpectrum sample;
+    Spectrum mu; // the sample before its normalisation
     QVector<LCFRefInput> refs;
 };
 
@@ -67,6 +73,7 @@ Inputs makeInputs(int nRefs)
                                            QString("ref %1").arg(j), true, 0.0);
     }
     in.sample = XafsSpectrum(mix, "sample", true, 0.0);
+    in.mu = mix;
     return in;
 }
 
@@ -91,6 +98,51 @@ BENCHMARK(BM_LinearCombination)
     ->Args({4, 0})
     ->Args({2, 1})
     ->Args({4, 1});
+
+// Requests made and answered as a point-by-point run makes them: per fit the sample is
+// normalised (Victoreen backgrounds), sent to the worker on its thread, and the answer
+// is awaited here.
+void BM_LinearCombinationDelivered(benchmark::State& state)
+{
+    const int nRefs = int(state.range(0));
+    const bool isMLCF = state.range(1) != 0;
+    const Inputs in = makeInputs(nRefs);
+    registerAnalysisTypes();
+    QThread thread;
+    auto* proc = new AnalyzeProc;
+    proc->moveToThread(&thread);
+    thread.start();
+    QObject receiver;
+    QEventLoop loop;
+    double zSum = 0.0;
+    QObject::connect(proc, &AnalyzeProc::finished, &receiver, [&](const LCFFitResult& r) {
+        zSum += r.z;
+        loop.quit();
+    });
+    quint64 id = 0;
+    for (auto _ : state) {
+        const XafsSpectrum sample(in.mu, "sample", true, 0.0);
+        QMetaObject::invokeMethod(proc, "analyzeSpectrum0", Qt::QueuedConnection,
+                                  Q_ARG(XafsSpectrum, sample), Q_ARG(QVector<LCFRefInput>, in.refs),
+                                  Q_ARG(bool, isMLCF), Q_ARG(double, 6900.0), Q_ARG(double, 8100.0),
+                                  Q_ARG(quint64, ++id));
+        loop.exec();
+    }
+    benchmark::DoNotOptimize(zSum);
+    thread.quit();
+    thread.wait();
+    delete proc;
+    state.counters["fits/s"] = benchmark::Counter(double(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+    state.SetLabel(isMLCF ? "MLCF" : "LCF");
+}
+BENCHMARK(BM_LinearCombinationDelivered)
+    ->ArgNames({"refs", "mlcf"})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({2, 1})
+    ->Args({4, 1})
+    ->UseRealTime();
 
 void BM_Elements(benchmark::State& state)
 {
@@ -119,4 +171,13 @@ BENCHMARK(BM_Elements);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv); // the worker's answers need an event loop
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,18 +1,25 @@
 // Loading 100 uncompressed 16-bit 1024 x 1024 TIFF images into the I1 stack through the
 // main window (each image taken with its energy, the spectrum rebuilt and the newest
-// image shown, Show Latest checked), next to the loader alone handing the same records
-// to a bare receiver. The main window's work per image runs on the GUI thread while the
-// loader reads the next file; compare the real time of BodyLoadI1 with LoaderAlone.
+// image shown and painted, Show Latest checked), against the loader alone handing the
+// same records to a bare receiver, measured in pairs in the same run: as the first load
+// of a fresh process and as repeated loads in one process, the first one included.
+// time_ratio is the window's time / the loader's time.
 
 #include "app/Body.h"
 #include "bench/BenchStack.h"
+#include "bench/Compared.h"
 #include "core/Globals.h"
 #include "core/LoadTiff.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,56 +27,145 @@ using bench::kImages;
 using bench::kStackBytes;
 using bench::stackFiles;
 
-void LoaderAlone(benchmark::State& state)
+double loaderOnce(bench::ThreadedLoader& l)
 {
-    const QStringList& files = stackFiles();
-    bench::ThreadedLoader l;
-    QVector<TiffData*>& stack = l.stack;
-    l.load(files); // warm-up: the first load also pays for the process's first 200 MB
-    deleteTiffDataList(stack);
-    for (auto _ : state) {
-        l.load(files);
-        if (stack.size() != kImages)
-            state.SkipWithError("the loader dropped images");
-        state.PauseTiming();
-        deleteTiffDataList(stack);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * kStackBytes);
+    const double s = bench::secondsOf([&] {
+        l.load(stackFiles());
+        return l.stack.size() == kImages;
+    });
+    deleteTiffDataList(l.stack);
+    return s;
 }
-BENCHMARK(LoaderAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-void BodyLoadI1(benchmark::State& state)
-{
-    const QStringList& files = stackFiles();
+// The main window as a user has it, ready for an I1 selection.
+struct Window {
     Body body;
-    body.show();
-    body.SelectI1Files->setShowLatest(true);
-    body.SelectI1Files->setEngByCalc(true);
-    body.SelectI1Files->setEvenInEng(true);
     QEventLoop loop;
-    // The I1 load has ended once the window's own end-of-load work is done.
-    QObject::connect(body.loadI1, &LoadTiff::finishLoadFiles, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    auto loadOnce = [&] {
-        body.SelectI1Files->onDialogFilesSelected(files);
-        loop.exec();
-        QCoreApplication::processEvents(); // the repaint of the last image
-    };
-    loadOnce(); // warm-up, as for the loader alone
-    body.clearI1Files();
-    for (auto _ : state) {
-        loadOnce();
-        if (body.i1Data.size() != kImages)
-            state.SkipWithError("the main window dropped images");
-        state.PauseTiming();
+    Window()
+    {
+        body.show();
+        body.SelectI1Files->setShowLatest(true);
+        body.SelectI1Files->setEngByCalc(true);
+        body.SelectI1Files->setEvenInEng(true);
+        // The I1 load has ended once the window's own end-of-load work is done.
+        QObject::connect(body.loadI1, &LoadTiff::finishLoadFiles, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        // The window is on the screen, laid out and painted, before a user picks files.
+        QCoreApplication::processEvents();
+        body.repaint();
+        QCoreApplication::processEvents();
+    }
+    // One load of the stack until the last image is painted; the stack is then cleared.
+    double loadOnce()
+    {
+        const double s = bench::secondsOf([&] {
+            body.SelectI1Files->onDialogFilesSelected(stackFiles());
+            loop.exec();
+            QCoreApplication::processEvents(); // the repaint of the last image
+            return body.i1Data.size() == kImages;
+        });
         body.clearI1Files();
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        return s;
     }
+};
+
+// Each task finds the stack before its clock starts.
+void registerOnceTasks()
+{
+    bench::onceTasks()["window"] = [] {
+        stackFiles();
+        Window w;
+        return w.loadOnce();
+    };
+    bench::onceTasks()["loader"] = [] {
+        stackFiles();
+        bench::ThreadedLoader l;
+        return loaderOnce(l);
+    };
+}
+
+void BodyVsLoader_FirstLoadInFreshProcess(benchmark::State& state)
+{
+    stackFiles();
+    bench::compareInFreshProcesses(state, "window", "loader");
     state.SetBytesProcessed(state.iterations() * kStackBytes);
 }
-BENCHMARK(BodyLoadI1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BodyVsLoader_FirstLoadInFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(16);
+
+void BodyVsLoader_Repeated(benchmark::State& state)
+{
+    Window w;
+    bench::ThreadedLoader l;
+    bench::compareRuns(state, "window", [&] { return w.loadOnce(); }, "loader",
+                       [&] { return loaderOnce(l); });
+    state.SetBytesProcessed(state.iterations() * kStackBytes);
+}
+BENCHMARK(BodyVsLoader_Repeated)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+
+// The real window's whole mouse move over the image with 100 images of 1024 x 1024
+// loaded: the move event, the spectrum, profiles and readouts it updates, and the
+// repaint of everything it changed. Arguments: the box's half width (10, the window's
+// default 21 x 21 box, or 1 for 3 x 3) and the path (0 sweeping one pixel a move along
+// a row, 1 jumping to random places). Counters: median and 90th percentile in ms.
+void BodyMouseMove(benchmark::State& state)
+{
+    const int half = int(state.range(0));
+    const bool jump = state.range(1) != 0;
+    Window w;
+    w.body.SelectI1Files->onDialogFilesSelected(stackFiles());
+    w.loop.exec();
+    QCoreApplication::processEvents();
+    if (w.body.i1Data.size() != kImages) {
+        state.SkipWithError("the main window dropped images");
+        return;
+    }
+    w.body.HWidth->setText(QString::number(half));
+    w.body.VWidth->setText(QString::number(half));
+    QWidget* view = w.body.dispA;
+    QCoreApplication::processEvents();
+    std::vector<double> ms;
+    quint32 seed = 12345;
+    int x = 10;
+    for (auto _ : state) {
+        QPoint at;
+        if (jump) {
+            seed = seed * 1664525u + 1013904223u;
+            at = QPoint(int((seed >> 8) % quint32(view->width())), int((seed >> 20) % quint32(view->height())));
+        } else {
+            x = x + 1 >= view->width() - 10 ? 10 : x + 1;
+            at = QPoint(x, view->height() / 2);
+        }
+        const double s = bench::secondsOf([&] {
+            QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(view->mapToGlobal(at)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &e);
+            QCoreApplication::processEvents(); // the repaint of what the move changed
+            return true;
+        });
+        state.SetIterationTime(s);
+        ms.push_back(s * 1e3);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = bench::median(ms);
+    state.counters["p90_ms"] = ms.empty() ? 0.0 : ms[size_t(0.9 * double(ms.size() - 1))];
+    state.SetLabel(QString("%1 x %1 box, %2").arg(2 * half + 1).arg(jump ? "jumping" : "sweeping").toStdString());
+}
+BENCHMARK(BodyMouseMove)
+    ->ArgNames({"half", "jump"})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
 
 } // namespace
 
@@ -79,8 +175,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initGlobals();
-    stackFiles();
+    registerOnceTasks();
+    const int once = bench::runOnceIfAsked(argc, argv);
+    if (once >= 0)
+        return once;
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

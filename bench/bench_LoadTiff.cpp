@@ -1,16 +1,18 @@
 // Loading a stack of 100 uncompressed 16-bit 1024 x 1024 TIFF images through the loader
-// on its worker thread, next to a plain libtiff scanline read of the same files into
-// memory; and the two box sums that every mouse move computes for each image.
-// Compare bytes_per_second of LoadTiffStack with PlainLibtiffRead.
+// on its worker thread, against a plain libtiff scanline read of the same files with
+// one allocation per image, measured in pairs in the same run: as the first load of a
+// fresh process (what a user waits for after starting the program) and as repeated
+// loads in one process. time_ratio is loader time / libtiff time, speed_ratio its
+// inverse. Also the two box sums that every mouse move computes for each image.
 
 #include "bench/BenchStack.h"
+#include "bench/Compared.h"
 #include "core/LoadTiff.h"
 #include "core/TiffData.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
-#include <tiffio.h>
 
 #include <memory>
 #include <vector>
@@ -21,46 +23,59 @@ using bench::kImages;
 using bench::kStackBytes;
 using bench::stackFiles;
 
-void PlainLibtiffRead(benchmark::State& state)
+// One load through the loader thread, each record queued to this thread and kept
+// until finishLoadFiles arrives; NaN when images are missing.
+double loaderOnce(bench::ThreadedLoader& l)
 {
-    const QStringList& files = stackFiles();
-    std::vector<std::unique_ptr<char[]>> stack; // the whole stack is kept, as the loader's is
-    for (auto _ : state) {
-        for (const QString& name : files) {
-            TIFF* tif = TIFFOpen(QFile::encodeName(name).constData(), "r");
-            uint32_t w = 0, h = 0;
-            TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-            TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-            const tmsize_t line = TIFFScanlineSize(tif);
-            std::unique_ptr<char[]> image(new char[size_t(line) * h]);
-            for (uint32_t r = 0; r < h; ++r)
-                TIFFReadScanline(tif, image.get() + size_t(r) * line, r, 0);
-            benchmark::DoNotOptimize(image.get());
-            TIFFClose(tif);
-            stack.push_back(std::move(image));
-        }
-        stack.clear();
-    }
-    state.SetBytesProcessed(state.iterations() * kStackBytes);
+    const double s = bench::secondsOf([&] {
+        l.load(stackFiles());
+        return l.stack.size() == kImages;
+    });
+    deleteTiffDataList(l.stack);
+    return s;
 }
-BENCHMARK(PlainLibtiffRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// As the main window loads a stack: the loader on its own thread, every record queued
-// to this thread and kept there until finishLoadFiles arrives; then the stack is dropped.
-void LoadTiffStack(benchmark::State& state)
+double libtiffOnce()
 {
-    const QStringList& files = stackFiles();
-    bench::ThreadedLoader l;
-    QVector<TiffData*>& stack = l.stack;
-    for (auto _ : state) {
-        l.load(files);
-        if (stack.size() != kImages)
-            state.SkipWithError("the loader dropped images");
-        deleteTiffDataList(stack);
-    }
+    return bench::secondsOf([] { return bench::plainLibtiffRead(stackFiles()); });
+}
+
+// Each task finds the stack before its clock starts.
+void registerOnceTasks()
+{
+    bench::onceTasks()["loader"] = [] {
+        stackFiles();
+        bench::ThreadedLoader l;
+        return loaderOnce(l);
+    };
+    bench::onceTasks()["libtiff"] = [] {
+        stackFiles();
+        return libtiffOnce();
+    };
+}
+
+void LoaderVsLibtiff_FirstLoadInFreshProcess(benchmark::State& state)
+{
+    stackFiles();
+    bench::compareInFreshProcesses(state, "loader", "libtiff");
     state.SetBytesProcessed(state.iterations() * kStackBytes);
 }
-BENCHMARK(LoadTiffStack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoaderVsLibtiff_FirstLoadInFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(16);
+
+// Repeated loads in this process, the first one included.
+void LoaderVsLibtiff_Repeated(benchmark::State& state)
+{
+    bench::ThreadedLoader l;
+    bench::compareRuns(state, "loader", [&] { return loaderOnce(l); }, "libtiff", libtiffOnce);
+    state.SetBytesProcessed(state.iterations() * kStackBytes);
+}
+BENCHMARK(LoaderVsLibtiff_Repeated)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 QVector<TiffData*>& loadedStack()
 {
@@ -114,6 +129,10 @@ BENCHMARK(SumAtEnergy3x3);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the loader's signals need an event loop
+    registerOnceTasks();
+    const int once = bench::runOnceIfAsked(argc, argv);
+    if (once >= 0)
+        return once;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

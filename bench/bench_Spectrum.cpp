@@ -69,6 +69,10 @@ BENCHMARK(BM_Reanalyze)->Arg(1)->Arg(0);
 void BM_ReadText(benchmark::State& state)
 {
     const QByteArray data = fixture();
+    if (data.isEmpty()) {
+        state.SkipWithError("the spectrum fixture is missing");
+        return;
+    }
     for (auto _ : state) {
         XafsSpectrum x;
         benchmark::DoNotOptimize(x.readText(data));
@@ -98,6 +102,10 @@ void BM_LoadFile(benchmark::State& state)
     QTemporaryDir dir;
     const bool scan = state.range(0) != 0;
     const QByteArray data = scan ? scan400() : fixture();
+    if (data.isEmpty()) {
+        state.SkipWithError("the spectrum fixture is missing");
+        return;
+    }
     const QString path = dir.filePath("spectrum.dat");
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {

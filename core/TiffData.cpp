@@ -27,6 +27,12 @@ TiffData::~TiffData()
 
 void TiffData::freeRows()
 {
+    if (pixelBlock) { // the rows lie in one block of the reader's
+        std::free(pixelBlock);
+        pixelBlock = nullptr;
+        rows.clear();
+        return;
+    }
     for (void* row : rows) {
         switch (pixelType) {
         case TiffU16: _TIFFfree(row); break;
@@ -42,6 +48,11 @@ void TiffData::freeRows()
 void TiffData::clear()
 {
     freeRows();
+    dropImage();
+}
+
+void TiffData::dropImage()
+{
     delete img;
     img = nullptr;
     delete[] imgBuf;
@@ -395,18 +406,32 @@ bool TiffData::loadTiff(const QString& name)
     height = int(h);
     scanlineSize = int(lineSize);
     pixelType = TiffU16;
-    // Rows are allocated one at a time as they decode, never all at once from the
-    // header: a file whose data ends early fails at its first missing row.
+    // The rows share one block. An uncompressed file already holds every byte the block
+    // takes (checked above); for a compressed one the block starts at what the file's
+    // size can vouch for and grows only as rows really decode, so a header alone never
+    // allocates more than the file could fill: a file whose data ends early fails at its
+    // first missing row. Each row is written whole by the decoder or the load fails, so
+    // the block needs no clearing.
+    const qint64 total = lineSize * h;
+    qint64 capacity = total;
+    if (compression != COMPRESSION_NONE)
+        capacity = std::min(total, std::max(QFile(name).size() * 16, lineSize));
     try {
+        if (h > 0 && !growBlock(size_t(capacity)))
+            return refuse(QString("not enough memory for %1 x %2 pixels").arg(w).arg(h));
+        if (compression == COMPRESSION_NONE)
+            rows.reserve(height);
         for (int r = 0; r < height; ++r) {
-            rows.append(nullptr); // the list grows first, so no row is ever left unowned
-            auto* buf = static_cast<quint16*>(_TIFFmalloc(lineSize));
-            if (!buf)
-                return refuse(QString("not enough memory for %1 x %2 pixels").arg(w).arg(h));
-            std::memset(buf, 0, size_t(lineSize));
-            rows.last() = buf;
+            const qint64 offset = lineSize * r;
+            if (offset + lineSize > capacity) {
+                capacity = std::min(total, std::max(2 * capacity, offset + lineSize));
+                if (!growBlock(size_t(capacity)))
+                    return refuse(QString("not enough memory for %1 x %2 pixels").arg(w).arg(h));
+            }
+            auto* buf = reinterpret_cast<quint16*>(static_cast<char*>(pixelBlock) + offset);
             if (TIFFReadScanline(tif, buf, uint32_t(r), 0) < 0)
                 return refuse(QString("row %1 could not be read").arg(r));
+            rows.append(buf);
             if (width > 0) {
                 quint16 lo, hi;
                 rowRange(buf, width, lo, hi);
@@ -418,6 +443,18 @@ bool TiffData::loadTiff(const QString& name)
         return refuse(QString("not enough memory for %1 x %2 pixels").arg(w).arg(h));
     }
     TIFFClose(tif);
+    return true;
+}
+
+bool TiffData::growBlock(size_t bytes)
+{
+    void* grown = std::realloc(pixelBlock, bytes);
+    if (!grown)
+        return false; // the old block stays owned and is freed with the record
+    pixelBlock = grown;
+    // Rows decoded so far move with the block.
+    for (int r = 0; r < rows.size(); ++r)
+        rows[r] = static_cast<char*>(grown) + qint64(scanlineSize) * r;
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
 
     // Renders through globalCBar into img (GUI thread only).
     void makeImage();
+    // Frees the rendering (the next show renders again); the pixels stay.
+    void dropImage();
     // Puts min and max on the labels of cbar and repaints it.
     void setCBarRange();
 
@@ -67,8 +69,13 @@ public:
     int pixelType = None;
 
 private:
+    // The block holding every row when the reader allocated them together; null when
+    // each row is an allocation of its own (other readers, or rows set by hand).
+    void* pixelBlock = nullptr;
     void startRead();
     void freeRows();
+    // Resizes the one block the rows of a TIFF read share, moving the rows read so far.
+    bool growBlock(size_t bytes);
     void renderU16(int bytesPerLine, int rowCount);
     void widenRange(double v)
     {

@@ -57,3 +57,9 @@ load_I1_files NEW \
   example/i1_09290_0000.tif
 # The spectrum of a pixel on the disc
 move_position 24 30
+# The energy shift of the edge against a copper foil, block by block over the
+# middle of the disc, shown over the image
+calib_load_std example/cu-std.dat
+select_region 16 16 48 48
+calib_exec
+select_disp_image 2

@@ -1,11 +1,14 @@
 // Writes the example stack that the README starts the program on: I1 and I0 images of a
 // small copper disc over the Cu K edge, with the energy of each image in its file name,
-// and the batch script that loads them and shows the spectrum of a pixel on the disc.
+// the spectrum of a copper foil as the calibration standard, and the batch script that
+// loads them, shows the spectrum of a pixel on the disc and maps the edge's energy
+// shift over the disc.
 //
 //   build/tools/make_example_stack example     # rewrites example/ (committed)
 //
-// The disc is thickest at its centre; its edge lies 1.5 eV higher on the right than on
-// the left, so that an energy-shift calibration over it has something to find. I0 falls
+// The disc is thickest at its centre; its edge lies 6 eV higher on the right than on
+// the left, so that an energy-shift calibration over it has something to find (the
+// images step 2.5 eV across the edge, so the map shows the shift in steps of that). I0 falls
 // off linearly with energy and is recorded at fewer energies than I1: the program
 // interpolates it to the energy of each I1 image.
 
@@ -64,7 +67,7 @@ bool writeImage(const QString& name, double e, bool transmitted)
         for (int x = 0; x < kW; ++x) {
             double v = beam(e, x, y);
             if (transmitted) {
-                const double shift = 1.5 * x / (kW - 1); // the edge moves to the right
+                const double shift = 6.0 * x / (kW - 1); // the edge moves to the right
                 v *= std::exp(-0.15 - thickness(x, y) * muCu(e - shift));
             }
             px[y * kW + x] = quint16(std::lround(std::min(v, 65535.0)));
@@ -108,6 +111,24 @@ int main(int argc, char** argv)
             return 1;
         }
 
+    // The standard: a foil of unit thickness whose edge lies where the disc's does at
+    // its left side, as two columns of energy and absorption.
+    QFile standard(dir + "/cu-std.dat");
+    if (!standard.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "Cannot write %s\n", qPrintable(standard.fileName()));
+        return 1;
+    }
+    QTextStream std(&standard);
+    std << "# Cu foil over the Cu K edge (written by tools/make_example_stack)\n"
+           "#   energy    mu\n";
+    for (double e : i1E)
+        std << QString::asprintf("%10.4f %12.8f\n", e, muCu(e));
+    std.flush();
+    if (std.status() != QTextStream::Ok || !standard.flush()) {
+        std::fprintf(stderr, "Cannot write %s\n", qPrintable(standard.fileName()));
+        return 1;
+    }
+
     QFile script(dir + "/cu-edge.bat");
     if (!script.open(QIODevice::WriteOnly | QIODevice::Text)) {
         std::fprintf(stderr, "Cannot write %s\n", qPrintable(script.fileName()));
@@ -126,7 +147,13 @@ int main(int argc, char** argv)
     for (int k = 0; k < i1Files.size(); ++k)
         out << "  " << i1Files[k] << (k + 1 < i1Files.size() ? " \\\n" : "\n");
     out << "# The spectrum of a pixel on the disc\n"
-           "move_position 24 30\n";
+           "move_position 24 30\n"
+           "# The energy shift of the edge against a copper foil, block by block over the\n"
+           "# middle of the disc, shown over the image\n"
+           "calib_load_std " << dir << "/cu-std.dat\n"
+           "select_region 16 16 48 48\n"
+           "calib_exec\n"
+           "select_disp_image 2\n";
     out.flush();
     if (out.status() != QTextStream::Ok || !script.flush()) {
         std::fprintf(stderr, "Cannot write %s\n", qPrintable(script.fileName()));

@@ -3,7 +3,10 @@
 #include "core/Analyzed2DRes.h"
 #include "core/TiffData.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+
+#include <cmath>
 
 ImgDispA::ImgDispA(QWidget* parent) : DispA(parent)
 {
@@ -34,6 +37,10 @@ int ImgDispA::pressCode() const
 
 void ImgDispA::setImage(TiffData* d)
 {
+    // Only the record on show keeps its 8-bit rendering: a stack of hundreds of images
+    // shown one after another during a load would otherwise keep one for each.
+    if (tiffData && tiffData != d)
+        tiffData->dropImage();
     tiffData = d;
     if (!d)
         return;
@@ -61,10 +68,46 @@ void ImgDispA::drawImage(QPainter* p)
         tiffData->setCBarRange();
         src = image;
     }
-    p->drawImage(QRectF(0, 0, W, H), *src, viewW);
+    drawScaled(p, *src);
     coord.setScreenArea(0, 0, W, H);
     coord.setRealArea(viewW.x(), viewW.y(), viewW.x() + viewW.width(),
                       viewW.y() + viewW.height());
+}
+
+void ImgDispA::drawScaled(QPainter* p, const QImage& src)
+{
+    const QRectF target(0, 0, width(), height());
+    // A mouse move repaints the widget for its overlay: scaling a picture of a million
+    // pixels each time would cost most of the move. The copy is made exactly as the
+    // widget is painted (white, then the picture) on an image of the painter's own
+    // format, so blitting it gives the same pixels; any other painter scales as ever.
+    QPaintEngine* engine = p->paintEngine();
+    const QImage* device = engine ? dynamic_cast<const QImage*>(engine->paintDevice()) : nullptr;
+    const QTransform t = p->deviceTransform();
+    const bool usable = cacheScaled && device && t.type() <= QTransform::TxTranslate &&
+                        t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
+                        device->devicePixelRatio() == 1.0 && p->opacity() == 1.0 &&
+                        p->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        !p->hasClipping() &&
+                        (device->format() == QImage::Format_RGB32 ||
+                         device->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!usable) {
+        p->drawImage(target, src, viewW);
+        return;
+    }
+    if (scaled.size() != size() || scaled.format() != device->format() ||
+        scaledFrom != src.cacheKey() || scaledViewW != viewW || scaledHints != int(p->renderHints())) {
+        scaled = QImage(size(), device->format());
+        scaled.fill(Qt::white);
+        QPainter q(&scaled);
+        q.setRenderHints(p->renderHints());
+        q.drawImage(target, src, viewW);
+        q.end();
+        scaledFrom = src.cacheKey();
+        scaledViewW = viewW;
+        scaledHints = int(p->renderHints());
+    }
+    p->drawImage(QPointF(0, 0), scaled);
 }
 
 void ImgDispA::onMousePressed()

@@ -27,6 +27,9 @@ public:
     bool selecting = false;             // a selection drag is under way
     bool areaSelected = false;          // selectedArea holds a selection
     QRectF selectedArea;                // in image pixels; normalised once taken
+    // Keep the picture as scaled over the widget and repaint from that copy while the
+    // picture, the view window and the widget stay the same (off: scale at every paint).
+    bool cacheScaled = true;
 
     // Shows record d (rendering it first if it has no image yet). The first image sets
     // the view window to the whole image; later ones keep the user's zoom.
@@ -56,4 +59,13 @@ private:
     // rendering (re-read each time: re-rendering replaces it).
     QImage* shownImage() const;
     int pressCode() const;
+    // Draws src's view window over the whole widget, through the scaled copy when the
+    // painter draws straight into an image of a format the copy can take.
+    void drawScaled(QPainter* p, const QImage& src);
+
+    // The scaled copy and what it was made from.
+    QImage scaled;
+    qint64 scaledFrom = 0;
+    QRectF scaledViewW;
+    int scaledHints = -1;
 };

@@ -3,11 +3,32 @@
 // running the program itself headless on a script.
 
 #include "app/Body.h"
+#include "core/TiffWriter.h"
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QtTest>
+#include <cmath>
+
+// The energy as a file name gives it: 8980.5 is "08980_5000".
+inline QString energyTag(double e)
+{
+    const long long t = std::llround(e * 1e4);
+    return QString::asprintf("%05lld_%04lld", t / 10000, t % 10000);
+}
+
+// A w x h 16-bit image of the stack at energy e, pixel (x, y) being f(e, x, y).
+inline bool writeStackImage(const QString& name, int w, int h, double e,
+                            quint16 (*f)(double, int, int))
+{
+    QVector<quint16> px(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[y * w + x] = f(e, x, y);
+    return TiffWriter().write(name, w, h, px.constData());
+}
 
 // Chooses files in a picker as its dialog does and waits until the load has ended.
 inline void load(Body& b, SelectDataFiles* p, const QStringList& files)

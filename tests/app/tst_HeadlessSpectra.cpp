@@ -27,19 +27,9 @@ double beam(double e, int x, int y) { return 20000 + 40 * x + 25 * y - 3 * (e - 
 quint16 i1Pixel(double e, int x, int y) { return quint16(std::lround(beam(e, x, y) * std::exp(-muAt(e, x, y)))); }
 quint16 i0Pixel(double e, int x, int y) { return quint16(std::lround(beam(e, x, y))); }
 
-QString energyTag(double e)
-{
-    const long long t = std::llround(e * 1e4);
-    return QString::asprintf("%05lld_%04lld", t / 10000, t % 10000);
-}
-
 bool writeImage(const QString& name, double e, quint16 (*f)(double, int, int))
 {
-    QVector<quint16> px(W * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            px[y * W + x] = f(e, x, y);
-    return TiffWriter().write(name, W, H, px.constData());
+    return writeStackImage(name, W, H, e, f);
 }
 
 // The box sum of a written image, pixels outside counting 0.

@@ -556,6 +556,45 @@ private slots:
         QCOMPARE(d.max, 0.0);
     }
 
+    // The rows of a TIFF lie one after another in one block, whatever the compression,
+    // also when a compressed block had to grow while its rows decoded; every pixel reads
+    // back as written.
+    void rowsShareOneBlock_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::newRow("none") << int(COMPRESSION_NONE);
+        QTest::newRow("deflate") << int(COMPRESSION_ADOBE_DEFLATE);
+        QTest::newRow("LZW") << int(COMPRESSION_LZW);
+        QTest::newRow("PackBits") << int(COMPRESSION_PACKBITS);
+    }
+    void rowsShareOneBlock()
+    {
+        QFETCH(int, compression);
+        const QString path = dir.filePath(QString("block-%1.tif").arg(QTest::currentDataTag()));
+        const int w = 600, h = 700;
+        // Both bytes of a pixel alike, so that PackBits compresses the runs too.
+        auto value = [](int x, int y) { return quint16(257 * ((y + (x >= 300 ? 1 : 0)) & 0xff)); };
+        QByteArray pixels(2 * w * h, '\0');
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                qToLittleEndian<quint16>(value(x, y), pixels.data() + 2 * (qint64(y) * w + x));
+        QVERIFY(writeOneStripTiff(path, w, h, compression, pixels));
+        if (compression != COMPRESSION_NONE)
+            QVERIFY(QFile(path).size() * 16 < pixels.size()); // the block grows as rows decode
+        TiffData d;
+        QVERIFY(d.load(path));
+        QCOMPARE(d.rows.size(), h);
+        const quintptr first = quintptr(d.rows[0]);
+        for (int y = 0; y < h; ++y)
+            QCOMPARE(quintptr(d.rows[y]), first + quintptr(y) * quintptr(d.scanlineSize));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (d.pixel(x, y) != value(x, y))
+                    QFAIL(qPrintable(QString("pixel %1, %2 is %3").arg(x).arg(y).arg(d.pixel(x, y))));
+        QCOMPARE(d.min, 0.0);
+        QCOMPARE(d.max, 257.0 * 255);
+    }
+
     void imFiles_data()
     {
         QTest::addColumn<QByteArray>("comment");

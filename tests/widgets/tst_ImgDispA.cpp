@@ -125,6 +125,66 @@ private slots:
     }
     void cleanupTestCase() { globalCBar = nullptr; }
 
+    // Repainted from its scaled copy, the view shows exactly the pixels of scaling the
+    // picture at every paint, inside a window at an offset, for whole, zoomed, panned
+    // and partly outside view windows, and follows a new picture and window.
+    void scaledCopyPaintsTheSamePixels_data()
+    {
+        QTest::addColumn<QRectF>("window");
+        QTest::newRow("whole") << QRectF(0, 0, 97, 61);
+        QTest::newRow("zoomed, fractional") << QRectF(10.3, 7.7, 23.9, 17.1);
+        QTest::newRow("partly outside") << QRectF(-12.5, 40.25, 60, 40);
+        QTest::newRow("larger than the image") << QRectF(-30, -20, 200, 150);
+    }
+    void scaledCopyPaintsTheSamePixels()
+    {
+        QFETCH(QRectF, window);
+        QWidget top;
+        top.resize(360, 280);
+        auto* view = new ImgDispA(&top);
+        view->setGeometry(13, 7, 321, 243);
+        auto rec = makeRecord(97, 61, [](int x, int y) { return (x * 31 + y * 17) % 101; });
+        view->setImage(rec.get());
+        view->viewW = window;
+        top.show();
+        auto shot = [&](bool cached) {
+            view->cacheScaled = cached;
+            return top.grab().toImage();
+        };
+        const QImage plain = shot(false);
+        QCOMPARE(shot(true), plain);
+        QCOMPARE(shot(true), plain); // from the copy
+        view->viewW = window.translated(1.5, -0.5);
+        const QImage moved = shot(false);
+        QVERIFY(moved != plain);
+        QCOMPARE(shot(true), moved);
+        auto other = makeRecord(97, 61, [](int x, int y) { return (x + y) % 7; });
+        view->setImage(other.get());
+        const QImage second = shot(false);
+        QCOMPARE(shot(true), second);
+    }
+
+    // Only the record on show keeps its rendering; shown again, it renders the same.
+    void onlyTheShownRecordKeepsItsRendering()
+    {
+        ImgDispA view;
+        view.resize(320, 240);
+        auto a = makeRecord(64, 48, [](int x, int y) { return x * y; });
+        auto b = makeRecord(64, 48, [](int x, int y) { return x + y; });
+        view.setImage(a.get());
+        QVERIFY(a->img);
+        const QImage first = a->img->copy();
+        view.setImage(b.get());
+        QVERIFY(!a->img && !a->imgBuf);
+        QVERIFY(b->img);
+        view.setImage(b.get()); // the same record again keeps its rendering
+        QVERIFY(b->img);
+        view.setImage(a.get());
+        QVERIFY(!b->img);
+        QCOMPARE(*a->img, first);
+        QCOMPARE(view.image, a->img);
+    }
+
     void firstImageSetsTheWindow()
     {
         ImgDispA view;
