@@ -114,7 +114,8 @@ Body::~Body()
     delete saveImgDialog;
     delete saveDataDialog;
     delete saveDataCfg;
-    saveImgDialog = saveDataDialog = nullptr;
+    delete saveEachDialog;
+    saveImgDialog = saveDataDialog = saveEachDialog = nullptr;
     saveDataCfg = nullptr;
     lcfMaps.clear();
 }
