@@ -112,6 +112,13 @@ bool AreaRuns::start(Kind k, Origin origin)
     return true;
 }
 
+// A map a run has just reset shows its new values: a processed copy left by an earlier
+// deglitch is all zeros now, and showing it would render the new run blank.
+void AreaRuns::showValues(Analyzed2DRes& m)
+{
+    m.showProc = false;
+}
+
 void AreaRuns::resetLCFMaps()
 {
     st.lcfMaps.clear();
@@ -121,11 +128,13 @@ void AreaRuns::resetLCFMaps()
             const QVector<Analyzed2DRes*>& results = an.lcfRefs[i]->results;
             Analyzed2DRes* m = k < results.size() ? results[k] : results[0];
             m->reset(st.lcfCond);
+            showValues(*m);
             m->setNo(i + n * k);
             st.lcfMaps.append(m);
         }
     }
     an.zansaMap.reset(st.lcfCond);
+    showValues(an.zansaMap);
     an.zansaMap.setNo(2 * n);
 }
 
@@ -144,8 +153,10 @@ void AreaRuns::resetElemMaps()
     an.elemsCorThMap.setNo(ElemCtrl::nMapKinds * n + 1);
     st.elemMaps.append(&an.elemsCorMap);
     st.elemMaps.append(&an.elemsCorThMap);
-    for (Analyzed2DRes* m : st.elemMaps)
+    for (Analyzed2DRes* m : st.elemMaps) {
         m->reset(st.elemCond);
+        showValues(*m);
+    }
 }
 
 bool AreaRuns::inside(const AnalyzeCond& walk)

@@ -95,6 +95,7 @@ private:
     bool start(Kind k, Origin origin);
     void resetLCFMaps();
     void resetElemMaps();
+    static void showValues(Analyzed2DRes& m);
     // The Analyzer is in the mode whose requests this kind of run needs.
     bool inMode(Kind k) const;
     QString modeName(Kind k) const;

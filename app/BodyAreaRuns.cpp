@@ -68,7 +68,10 @@ void Body::setupAreaRuns()
                                    XafsSpectrum* out) { blockSpectra(n, xs, ys, xw, yw, out); }};
     areaRuns = std::make_unique<AreaRuns>(*analyzer, state, source);
     connect(areaRuns.get(), &AreaRuns::overlayChanged, this,
-            [this](Analyzed2DRes* map) { dispA->overlayer = map; });
+            [this](Analyzed2DRes* map) {
+                dispA->overlayer = map;
+                syncShowProcImg(); // a run shows its maps' new values, not a processed copy
+            });
     connect(areaRuns.get(), &AreaRuns::repaintView, dispA, QOverload<>::of(&QWidget::update));
     connect(areaRuns.get(), &AreaRuns::answerBatch, this, &Body::finishBatchExec);
     connect(areaRuns.get(), &AreaRuns::message, this,

@@ -380,6 +380,29 @@ private slots:
         QCOMPARE(int(b.i0Data[0]->img->constScanLine(0)[0]), 123);
     }
 
+    // A deglitched map shows its processed copy; the next run resets it, so the map and
+    // the "ShowProcImg" box go back to the new values instead of rendering zeros.
+    void deglitchedMapShowsTheNextRun()
+    {
+        Body b;
+        fill(b);
+        QVERIFY(b.areaRuns->startLCF());
+        QVERIFY(waitEnd(b));
+        b.analyzer->SelRatio->setChecked(true);
+        QTest::mouseClick(b.analyzer->lcfRefs[0]->Show, Qt::LeftButton);
+        b.ShowResAnalysis->setChecked(true);
+        Analyzed2DRes* m = coefMap(b, 0);
+        QCOMPARE(b.analyzer->selectedRes(), m);
+        QTest::mouseClick(b.DeGlitch, Qt::LeftButton);
+        QVERIFY(m->showProc);
+        QVERIFY(b.ShowProcImg->isChecked());
+        QVERIFY(b.areaRuns->startLCF());
+        QVERIFY(waitEnd(b));
+        QVERIFY(!m->showProc);
+        QVERIFY(!b.ShowProcImg->isChecked());
+        QVERIFY(m->shownValues() == m->data);
+    }
+
     // "Chk Vals" dumps the selected map, value and processed value per pixel.
     void dumpOfTheSelectedMap()
     {
