@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QRectF>
 #include <QSaveFile>
 #include <QTextStream>
@@ -137,7 +138,9 @@ bool EmpFile::write(const QString& fname, const Analyzed2DRes& map, double stdEd
     // Checked before the file is touched: a header the reader refuses, or angles of an
     // edge the crystal cannot reach, would replace a good file by a useless one.
     QString why;
-    if (!map.data || a.W < 1 || a.H < 1)
+    if (QFileInfo(fname).fileName().isEmpty())
+        why = "no file name given"; // else ".emp" would land in the working directory
+    else if (!map.data || a.W < 1 || a.H < 1)
         why = "the energy-shift map holds no values";
     else if (!(spacing > 0))
         why = QString("crystal spacing %1 is not above 0").arg(spacing);

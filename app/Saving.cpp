@@ -101,7 +101,9 @@ bool Saving::saveAllImages(const QString& fname, const QVector<RefRowMaps>& rows
 QString Saving::dataFileName(const QString& fname, int ext, const QString& suffix)
 {
     const QFileInfo fi(fname);
-    return fi.dir().filePath(QString("%1-%2.%3").arg(fi.completeBaseName()).arg(ext).arg(suffix));
+    // All three at once: a chained arg() would also fill a "%1" inside the base name.
+    return fi.dir().filePath(
+        QString("%1-%2.%3").arg(fi.completeBaseName(), QString::number(ext), suffix));
 }
 
 QSize Saving::blockGrid(const AnalyzeCond& area)

@@ -1,8 +1,11 @@
 #include "widgets/CrossSView.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 
 CrossSView::CrossSView(QWidget* parent) : DispA(parent)
@@ -10,6 +13,75 @@ CrossSView::CrossSView(QWidget* parent) : DispA(parent)
     zoomEnabled = false;
     panEnabled = false;
     connect(this, &DispA::drawImage1, this, &CrossSView::draw);
+}
+
+namespace {
+
+bool sameProfile(const Spectrum& a, const Spectrum& b)
+{
+    return a.points.size() == b.points.size() && a.appliedShift() == b.appliedShift() &&
+           a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y &&
+           std::equal(a.points.begin(), a.points.end(), b.points.begin(),
+                      [](const SpectrumPoint& u, const SpectrumPoint& v) {
+                          return u.x == v.x && u.y == v.y;
+                      });
+}
+
+} // namespace
+
+// The line through the profile's points on white, as the widget paints it; from a copy
+// made the same way on an image of the painter's own format while the profile stays.
+void CrossSView::drawProfile(QPainter* p, bool upright)
+{
+    auto drawLine = [&](QPainter* q) {
+        // Vertices that do not map to a finite pixel break the line there.
+        const double s = profile.appliedShift();
+        QPolygon piece;
+        auto flush = [&] {
+            if (piece.size() > 1)
+                q->drawPolyline(piece);
+            piece.clear();
+        };
+        for (const SpectrumPoint& pt : profile.points) {
+            const double pos = pt.x - s;
+            const double sx = upright ? coord.r2sx(pt.y) : coord.r2sx(pos);
+            const double sy = upright ? coord.r2sy(pos) : coord.r2sy(pt.y);
+            if (!std::isfinite(sx) || !std::isfinite(sy)) {
+                flush();
+                continue;
+            }
+            piece << QPoint(ChCoord::toPixel(sx), ChCoord::toPixel(sy));
+        }
+        flush();
+    };
+    QPaintEngine* engine = p->paintEngine();
+    const QImage* device = engine ? dynamic_cast<const QImage*>(engine->paintDevice()) : nullptr;
+    const QTransform t = p->deviceTransform();
+    const bool usable = cacheProfile && device && t.type() <= QTransform::TxTranslate &&
+                        t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
+                        device->devicePixelRatio() == 1.0 && p->opacity() == 1.0 &&
+                        p->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        !p->hasClipping() && p->pen() == QPen() &&
+                        (device->format() == QImage::Format_RGB32 ||
+                         device->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!usable) {
+        drawLine(p);
+        return;
+    }
+    if (drawn.size() != size() || drawn.format() != device->format() ||
+        drawnOrientation != orientation || drawnHints != int(p->renderHints()) ||
+        !sameProfile(drawnFrom, profile)) {
+        drawn = QImage(size(), device->format());
+        drawn.fill(Qt::white);
+        QPainter q(&drawn);
+        q.setRenderHints(p->renderHints());
+        drawLine(&q);
+        q.end();
+        drawnFrom = profile;
+        drawnOrientation = orientation;
+        drawnHints = int(p->renderHints());
+    }
+    p->drawImage(QPointF(0, 0), drawn);
 }
 
 void CrossSView::draw(QPainter* p)
@@ -31,24 +103,7 @@ void CrossSView::draw(QPainter* p)
     else
         coord.setRealArea(pLo, vLo, pHi, vHi);
 
-    // Vertices that do not map to a finite pixel break the line there.
-    QPolygon piece;
-    auto flush = [&] {
-        if (piece.size() > 1)
-            p->drawPolyline(piece);
-        piece.clear();
-    };
-    for (const SpectrumPoint& pt : profile.points) {
-        const double pos = pt.x - s;
-        const double sx = upright ? coord.r2sx(pt.y) : coord.r2sx(pos);
-        const double sy = upright ? coord.r2sy(pos) : coord.r2sy(pt.y);
-        if (!std::isfinite(sx) || !std::isfinite(sy)) {
-            flush();
-            continue;
-        }
-        piece << QPoint(ChCoord::toPixel(sx), ChCoord::toPixel(sy));
-    }
-    flush();
+    drawProfile(p, upright);
 
     p->setPen(QColor(192, 192, 0));
     if (upright) {

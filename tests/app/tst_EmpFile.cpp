@@ -3,6 +3,7 @@
 #include "core/AnalyzeCond.h"
 #include "core/Analyzed2DRes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRectF>
 #include <QTemporaryDir>
@@ -330,6 +331,30 @@ private slots:
         fillMap(m, 2, 2);
         QTest::ignoreMessage(QtDebugMsg, "Can not open /nonexistent/dir/a");
         QVERIFY(!EmpFile::write("/nonexistent/dir/a", m, kE0, kSi111, "s"));
+    }
+
+    // A name without a file part is refused: it would write ".emp" into the working
+    // directory or the folder named.
+    void writeNoFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("folder only") << QString("sub/");
+    }
+    void writeNoFileName()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        Analyzed2DRes m("m");
+        fillMap(m, 2, 2);
+        const bool written = EmpFile::write(name, m, kE0, kSi111, "s");
+        QDir::setCurrent(cwd);
+        QVERIFY(!written);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(dir.filePath("sub")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // The header reader on a text stream stops after the end line, so the body follows.

@@ -350,6 +350,8 @@ private slots:
             << "map.png" << true << 2 << Names({"map-2--cBar.png", "map-2.tif"});
         QTest::newRow("text") << "out.dat" << false << 0 << Names({"out-0.dat"});
         QTest::newRow("text, row 3, two dots") << "a.b.txt" << false << 3 << Names({"a.b-3.dat"});
+        QTest::newRow("percent sign in the name")
+            << "run%1.tif" << true << 0 << Names({"run%1-0--cBar.tif", "run%1-0.tif"});
     }
     void dataFileNames()
     {

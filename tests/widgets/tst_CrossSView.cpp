@@ -83,6 +83,45 @@ private slots:
     }
 
     // A flat profile is drawn as a level line through the middle, not at an edge.
+    // Repainted from its drawn copy, the profile shows exactly the pixels of drawing it
+    // at every paint, inside a window at an offset, as the cursor moves, and follows a
+    // new profile.
+    void drawnCopyPaintsTheSamePixels_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("row") << 0;
+        QTest::newRow("column") << 1;
+    }
+    void drawnCopyPaintsTheSamePixels()
+    {
+        QFETCH(int, orientation);
+        QWidget top;
+        top.resize(300, 300);
+        auto* v = new CrossSView(&top);
+        v->setGeometry(11, 5, 237, 173);
+        v->orientation = orientation;
+        v->profile = triangle();
+        v->cursorPos = 30;
+        top.show();
+        auto shot = [&](bool cached) {
+            v->cacheProfile = cached;
+            return top.grab().toImage();
+        };
+        const QImage plain = shot(false);
+        QCOMPARE(shot(true), plain);
+        QCOMPARE(shot(true), plain); // from the copy
+        v->cursorPos = 70;
+        const QImage moved = shot(false);
+        QVERIFY(moved != plain);
+        QCOMPARE(shot(true), moved);
+        Spectrum other = triangle();
+        other.points[40].y = 45; // one point changed keeps min and max
+        v->profile = other;
+        const QImage changed = shot(false);
+        QVERIFY(changed != moved);
+        QCOMPARE(shot(true), changed);
+    }
+
     void flatProfile()
     {
         CrossSView v;
