@@ -94,13 +94,20 @@ bool AreaRuns::start(Kind k, Origin origin)
         resetElemMaps();
     }
 
-    AnalyzeCond& walk = cond();
+    // The first block is taken as it is when its centre lies inside the image; the
+    // walk of the blocks ahead starts just before it.
+    ready_.clear();
+    readyHead_ = 0;
+    ahead_ = cond();
+    walkDone_ = false;
     bool newRow = false;
-    if (!inside(walk) && !advance(walk, &newRow)) {
+    if (!inside(ahead_) && !advance(ahead_, &newRow)) {
         finish();
         return true;
     }
-    current_ = src.spectrum(walk);
+    int x = ahead_.cx, y = ahead_.cy;
+    src.spectra(1, &x, &y, ahead_.xw, ahead_.yw, &current_);
+    cond() = ahead_;
     sendCurrent();
     return true;
 }
@@ -169,15 +176,32 @@ void AreaRuns::sendCurrent()
         return;
     }
     awaited_ = an.analyzeSpectrum(current_);
-    prepareNext();
+    if (readyHead_ >= ready_.size())
+        prepareNext();
 }
 
 void AreaRuns::prepareNext()
 {
-    next_ = cond();
-    hasNext_ = advance(next_, &nextNewRow_);
-    if (hasNext_)
-        nextSpectrum_ = src.spectrum(next_);
+    ready_.clear();
+    readyHead_ = 0;
+    std::vector<int> xs, ys;
+    while (!walkDone_ && int(ready_.size()) < kAhead) {
+        Ready r;
+        if (!advance(ahead_, &r.newRow)) {
+            walkDone_ = true;
+            break;
+        }
+        r.at = ahead_;
+        xs.push_back(ahead_.cx);
+        ys.push_back(ahead_.cy);
+        ready_.push_back(std::move(r));
+    }
+    if (ready_.empty())
+        return;
+    std::vector<XafsSpectrum> spectra(ready_.size());
+    src.spectra(int(ready_.size()), xs.data(), ys.data(), ahead_.xw, ahead_.yw, spectra.data());
+    for (size_t i = 0; i < ready_.size(); ++i)
+        ready_[i].spectrum = std::move(spectra[i]);
 }
 
 void AreaRuns::lcfAnswered()
@@ -210,12 +234,15 @@ void AreaRuns::answered(quint64 answerId, quint64 awaitedByAnalyzer)
     else
         recordElems();
 
-    if (!hasNext_) {
+    if (readyHead_ >= ready_.size())
+        prepareNext(); // the worker waits: only when the blocks are built one at a time
+    if (readyHead_ >= ready_.size()) {
         finish();
         return;
     }
-    cond() = next_;
-    if (nextNewRow_) {
+    Ready& next = ready_[readyHead_++];
+    cond() = next.at;
+    if (next.newRow) {
         const QCheckBox* onTime = kind_ == Kind::LCF ? an.DispOnTime : an.ElemsDispOnTime;
         if (onTime->isChecked()) {
             if (kind_ == Kind::LCF)
@@ -226,7 +253,7 @@ void AreaRuns::answered(quint64 answerId, quint64 awaitedByAnalyzer)
         const AnalyzeCond& c = cond();
         setProgress(double(c.cy - c.y0) / (c.y1 - c.y0) * 100);
     }
-    std::swap(current_, nextSpectrum_);
+    current_ = std::move(next.spectrum);
     sendCurrent();
 }
 
@@ -297,7 +324,7 @@ void AreaRuns::finish()
     setProgress(100.0);
     if (kind_ == Kind::LCF)
         debugLogWithTime("2da 3:");
-    hasNext_ = false;
+    releaseReady();
     if (origin_ == Origin::Batch)
         emit answerBatch();
 }
@@ -306,11 +333,18 @@ void AreaRuns::stop(bool log)
 {
     const bool batchWaits = batchWaiting();
     setFlags(false);
-    hasNext_ = false;
+    releaseReady();
     if (log)
         debugLogWithTime("2da 4:");
     if (batchWaits)
         emit answerBatch();
+}
+
+void AreaRuns::releaseReady()
+{
+    ready_.clear();
+    readyHead_ = 0;
+    walkDone_ = true;
 }
 
 void AreaRuns::breakOff(const QString& why)

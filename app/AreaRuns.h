@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class Analyzed2DRes;
 class Analyzer;
@@ -44,10 +45,14 @@ public:
         QVector<Analyzed2DRes*>& elemMaps;
     };
     // The main window's side: the area of a new run (false without I1 images), and the
-    // normalised spectrum of the block at the centre (cx, cy) of a walk.
+    // normalised spectra of n blocks of half widths (xw, yw) centred at (xs[j], ys[j])
+    // into out[j], each the same as one block alone would give; it may use every core
+    // before it returns.
     struct Source {
         std::function<bool(AnalyzeCond&)> area;
-        std::function<XafsSpectrum(const AnalyzeCond&)> spectrum;
+        std::function<void(int n, const int* xs, const int* ys, int xw, int yw,
+                           XafsSpectrum* out)>
+            spectra;
     };
 
     AreaRuns(Analyzer& analyzer, State state, Source source, QObject* parent = nullptr);
@@ -100,13 +105,15 @@ private:
     // end. *newRow tells whether the move started a new row of blocks.
     static bool advance(AnalyzeCond& walk, bool* newRow);
     static bool inside(const AnalyzeCond& walk);
-    // Sends the current block and builds the next one's spectrum meanwhile.
+    // Sends the current block; when no block is ready, builds the next ones meanwhile.
     void sendCurrent();
+    // Builds the spectra of the next blocks of the walk, up to kAhead of them.
     void prepareNext();
     void answered(quint64 answerId, quint64 awaitedByAnalyzer);
     // Normal end, or an end before it (stop, broken off).
     void finish();
     void stop(bool log);
+    void releaseReady();
     void breakOff(const QString& why);
 
     Analyzer& an;
@@ -115,11 +122,18 @@ private:
     Kind kind_ = Kind::LCF;
     Origin origin_ = Origin::Window;
     quint64 awaited_ = 0; // identifier of the request in flight
-    // The block after the current one: its walk position and spectrum, built while the
-    // worker fits the current one; at the end when !hasNext_.
-    AnalyzeCond next_;
-    bool hasNext_ = false;
-    bool nextNewRow_ = false;
-    XafsSpectrum nextSpectrum_;
+    // The blocks after the current one, in walk order, with their spectra: built many
+    // at a time while the worker fits the current one. ahead_ is the walk position of the
+    // last one built; walkDone_ tells that the walk has no further block.
+    struct Ready {
+        AnalyzeCond at;
+        bool newRow = false;
+        XafsSpectrum spectrum;
+    };
+    static constexpr int kAhead = 512;
+    std::vector<Ready> ready_;
+    size_t readyHead_ = 0;
+    AnalyzeCond ahead_;
+    bool walkDone_ = true;
     XafsSpectrum current_;
 };

@@ -7,8 +7,14 @@
 #include "analysis/Analyzer.h"
 #include "analysis/CalibCtrl.h"
 #include "app/AreaRuns.h"
+#include "app/ForEachChunk.h"
+#include "app/ImageStack.h"
+#include "app/PixelSpectrum.h"
 
 #include <QStatusBar>
+#include <QThread>
+
+#include <algorithm>
 
 bool Body::getAnalyzeCond(AnalyzeCond& ac)
 {
@@ -28,17 +34,38 @@ void Body::askAnalyzeCond(AnalyzeCond& ac)
 
 XafsSpectrum Body::blockSpectrum(const AnalyzeCond& ac)
 {
-    // valueAt is 0 outside the shift map's own area and for a map without values.
-    const double shift = eShiftMap.valueAt(ac.cx, ac.cy);
+    XafsSpectrum s;
+    blockSpectra(1, &ac.cx, &ac.cy, ac.xw, ac.yw, &s);
+    return s;
+}
+
+void Body::blockSpectra(int n, const int* xs, const int* ys, int xw, int yw, XafsSpectrum* out)
+{
+    // Neighbouring blocks are built together, chunk by chunk on every core; each block's
+    // spectrum is the one it would have alone.
+    constexpr int kChunk = 32;
+    const BoxSpectra boxes(i1Data, i1Stack->energyIndex, i0Data, i0Stack->energyIndex, darkData,
+                           imgW, imgH, FluoType->isChecked());
     const bool victoreen = calibCtrl && calibCtrl->TargetBGVictreen->isChecked();
-    return XafsSpectrum(muTSpectrumAt(ac.cx, ac.cy, ac.xw, ac.yw), "Body-AaP", victoreen, shift);
+    const QString name = QStringLiteral("Body-AaP");
+    const int threads =
+        std::max(1, std::min(QThread::idealThreadCount(), (n + kChunk - 1) / kChunk));
+    forEachChunk(n, kChunk, threads, [&](int begin, int end) {
+        Spectrum mu[kChunk];
+        boxes.muT(end - begin, xs + begin, ys + begin, xw, yw, mu);
+        for (int j = begin; j < end; ++j) {
+            // valueAt is 0 outside the shift map's own area and for a map without values.
+            out[j] = XafsSpectrum(mu[j - begin], name, victoreen, eShiftMap.valueAt(xs[j], ys[j]));
+        }
+    });
 }
 
 void Body::setupAreaRuns()
 {
     AreaRuns::State state{analyzing2D, lcfCond, elemCond, lcfMaps, elemMaps};
     AreaRuns::Source source{[this](AnalyzeCond& ac) { return getAnalyzeCond(ac); },
-                            [this](const AnalyzeCond& ac) { return blockSpectrum(ac); }};
+                            [this](int n, const int* xs, const int* ys, int xw, int yw,
+                                   XafsSpectrum* out) { blockSpectra(n, xs, ys, xw, yw, out); }};
     areaRuns = std::make_unique<AreaRuns>(*analyzer, state, source);
     connect(areaRuns.get(), &AreaRuns::overlayChanged, this,
             [this](Analyzed2DRes* map) { dispA->overlayer = map; });

@@ -1,5 +1,6 @@
 #include "app/Calibration.h"
 
+#include "app/ForEachChunk.h"
 #include "app/PixelSpectrum.h"
 #include "core/Analyzed2DRes.h"
 #include "core/EnergyIndex.h"
@@ -28,27 +29,6 @@ struct Block {
     bool newRow; // the walk started a new row of blocks with this one
     bool inside; // its centre lies inside the image
 };
-
-// Runs f(begin, end) over the chunks of 0 .. n - 1 on `threads` threads, this one among
-// them.
-template <class F> void forEachChunk(int n, int threads, const F& f)
-{
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (;;) {
-            const int b = next.fetch_add(kChunk, std::memory_order_relaxed);
-            if (b >= n)
-                return;
-            f(b, std::min(n, b + kChunk));
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
-}
 
 } // namespace
 
@@ -115,7 +95,7 @@ CalibrationResult Calibration::run(Analyzed2DRes& map) const
             more = walk.next(&newRow);
         }
         const int n = int(blocks.size());
-        forEachChunk(n, threadCount(n), [&](int begin, int end) {
+        forEachChunk(n, kChunk, threadCount(n), [&](int begin, int end) {
             // The chunk's spectra are built together: neighbouring blocks read the same
             // image rows.
             int xs[kChunk], ys[kChunk], at[kChunk];

@@ -134,6 +134,27 @@ struct Window {
     }
 };
 
+// Runs of that kind over the whole image, one per iteration; gives the blocks per second
+// of real time and puts it and the CPU time per block into the counters.
+double timedRuns(benchmark::State& state, Window& w, bool lcf)
+{
+    double cpu = 0, real = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const double c0 = cpuSeconds();
+        if (!w.run(lcf))
+            state.SkipWithError("the run did not start");
+        cpu += cpuSeconds() - c0;
+        real += 1e-9 * double(t.nsecsElapsed());
+    }
+    const double blocks = double(kSize) * kSize * double(state.iterations());
+    const double rate = blocks / real;
+    state.counters["blocks/s"] = rate;
+    state.counters["cpu_us/block"] = 1e6 * cpu / blocks;
+    return rate;
+}
+
 // The normal equations and their solve for every block at once; prints the blocks per
 // second of that part alone and the largest difference to the run's coefficients.
 const char* kNumpyLeastSquares = R"(
@@ -163,19 +184,7 @@ void LcfMap(benchmark::State& state)
     Window w;
     Body& b = w.b;
     const qint64 blocks = qint64(kSize) * kSize;
-    double cpu = 0, real = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const double c0 = cpuSeconds();
-        if (!w.run(true))
-            state.SkipWithError("the run did not start");
-        cpu += cpuSeconds() - c0;
-        real += 1e-9 * double(t.nsecsElapsed());
-    }
-    const double rate = double(blocks * state.iterations()) / real;
-    state.counters["blocks/s"] = rate;
-    state.counters["cpu_us/block"] = 1e6 * cpu / double(blocks * state.iterations());
+    const double rate = timedRuns(state, w, true);
 
     // The same spectra, normalised as the run normalised them, the references' curves
     // at their energies and the run's coefficients, for numpy.
@@ -233,20 +242,7 @@ void ElemsMap(benchmark::State& state)
     Window w;
     w.b.analyzer->selectAnalysisMode(2);
     w.b.analyzer->setTargetElements("Fe Co Ni");
-    const qint64 blocks = qint64(kSize) * kSize;
-    double cpu = 0, real = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const double c0 = cpuSeconds();
-        if (!w.run(false))
-            state.SkipWithError("the run did not start");
-        cpu += cpuSeconds() - c0;
-        real += 1e-9 * double(t.nsecsElapsed());
-    }
-    const double rate = double(blocks * state.iterations()) / real;
-    state.counters["blocks/s"] = rate;
-    state.counters["cpu_us/block"] = 1e6 * cpu / double(blocks * state.iterations());
+    timedRuns(state, w, false);
 }
 BENCHMARK(ElemsMap)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 

@@ -13,11 +13,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -108,6 +110,36 @@ BENCHMARK(BodyVsLoader_Repeated)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);
+
+// Resident memory of the process, in bytes.
+double residentBytes()
+{
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly))
+        return NAN;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 : NAN;
+}
+
+// What a loaded stack costs above the idle window, as a multiple of its raw pixels
+// (200 MiB); run it alone (--benchmark_filter=BodyLoadMemory) so that no memory an
+// earlier benchmark freed is reused.
+void BodyLoadMemory(benchmark::State& state)
+{
+    Window w;
+    const double idle = residentBytes();
+    double over = NAN;
+    for (auto _ : state) {
+        w.body.SelectI1Files->onDialogFilesSelected(stackFiles());
+        w.loop.exec();
+        QCoreApplication::processEvents();
+        over = (residentBytes() - idle) / double(kStackBytes);
+    }
+    if (std::isnan(over))
+        state.SkipWithError("the resident memory is not readable");
+    state.counters["above_idle_x_raw"] = over;
+}
+BENCHMARK(BodyLoadMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The real window's whole mouse move over the image with 100 images of 1024 x 1024
 // loaded: the move event, the spectrum, profiles and readouts it updates, and the

@@ -1,6 +1,5 @@
 #include "widgets/CrossSView.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <QPolygon>
@@ -54,17 +53,8 @@ void CrossSView::drawProfile(QPainter* p, bool upright)
         }
         flush();
     };
-    QPaintEngine* engine = p->paintEngine();
-    const QImage* device = engine ? dynamic_cast<const QImage*>(engine->paintDevice()) : nullptr;
-    const QTransform t = p->deviceTransform();
-    const bool usable = cacheProfile && device && t.type() <= QTransform::TxTranslate &&
-                        t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
-                        device->devicePixelRatio() == 1.0 && p->opacity() == 1.0 &&
-                        p->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                        !p->hasClipping() && p->pen() == QPen() &&
-                        (device->format() == QImage::Format_RGB32 ||
-                         device->format() == QImage::Format_ARGB32_Premultiplied);
-    if (!usable) {
+    const QImage* device = cacheProfile && p->pen() == QPen() ? blitTarget(p) : nullptr;
+    if (!device) {
         drawLine(p);
         return;
     }

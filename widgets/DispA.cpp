@@ -1,8 +1,27 @@
 #include "widgets/DispA.h"
 
+#include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <cmath>
+
+const QImage* DispA::blitTarget(QPainter* p)
+{
+    QPaintEngine* engine = p->paintEngine();
+    const QImage* device = engine ? dynamic_cast<const QImage*>(engine->paintDevice()) : nullptr;
+    const QTransform t = p->deviceTransform();
+    const bool same = device && t.type() <= QTransform::TxTranslate &&
+                      t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
+                      device->devicePixelRatio() == 1.0 && p->opacity() == 1.0 &&
+                      p->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                      !p->hasClipping() &&
+                      (device->format() == QImage::Format_RGB32 ||
+                       device->format() == QImage::Format_ARGB32_Premultiplied);
+    return same ? device : nullptr;
+}
 
 DispA::DispA(QWidget* parent) : QFrame(parent)
 {

@@ -10,6 +10,8 @@
 
 #include <QFrame>
 
+class QImage;
+
 class QPainter;
 
 class DispA : public QFrame {
@@ -21,6 +23,11 @@ public:
     bool panEnabled = true;  // a Shift-drag may pan this view
     ChCoord coord;           // the mapping of the last paint
     MouseC mouse;            // the last mouse and wheel state
+
+    // The image p paints straight into, when a copy of what p would draw, made on an
+    // image of that format with p's hints, blits to the same pixels (whole-pixel offset,
+    // no scaling, opacity or clip of p's own); null for any other painter.
+    static const QImage* blitTarget(QPainter* p);
 
 signals:
     void drawImage1(QPainter* p);

@@ -3,10 +3,7 @@
 #include "core/Analyzed2DRes.h"
 #include "core/TiffData.h"
 
-#include <QPaintEngine>
 #include <QPainter>
-
-#include <cmath>
 
 ImgDispA::ImgDispA(QWidget* parent) : DispA(parent)
 {
@@ -81,17 +78,8 @@ void ImgDispA::drawScaled(QPainter* p, const QImage& src)
     // pixels each time would cost most of the move. The copy is made exactly as the
     // widget is painted (white, then the picture) on an image of the painter's own
     // format, so blitting it gives the same pixels; any other painter scales as ever.
-    QPaintEngine* engine = p->paintEngine();
-    const QImage* device = engine ? dynamic_cast<const QImage*>(engine->paintDevice()) : nullptr;
-    const QTransform t = p->deviceTransform();
-    const bool usable = cacheScaled && device && t.type() <= QTransform::TxTranslate &&
-                        t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
-                        device->devicePixelRatio() == 1.0 && p->opacity() == 1.0 &&
-                        p->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                        !p->hasClipping() &&
-                        (device->format() == QImage::Format_RGB32 ||
-                         device->format() == QImage::Format_ARGB32_Premultiplied);
-    if (!usable) {
+    const QImage* device = cacheScaled ? blitTarget(p) : nullptr;
+    if (!device) {
         p->drawImage(target, src, viewW);
         return;
     }

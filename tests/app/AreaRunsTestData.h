@@ -94,4 +94,15 @@ inline double twoEdges(double e, double edgeA, double jumpA, double edgeB, doubl
     return 0.2 + jumpA * step(e, edgeA) + jumpB * step(e, edgeB);
 }
 
+// Pixels of the W x H map m that hold a value other than 0.
+template <class Map>
+inline int nonZeroPixels(const Map* m, int W, int H)
+{
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            n += m->valueAt(x, y) != 0.0;
+    return n;
+}
+
 } // namespace areatest

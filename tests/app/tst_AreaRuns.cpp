@@ -52,7 +52,11 @@ struct Rig {
                                         ac = area;
                                     return haveImages;
                                 },
-                                [this](const AnalyzeCond& ac) { return spectrum(ac); }};
+                                [this](int n, const int* xs, const int* ys, int xw, int yw,
+                                       XafsSpectrum* out) {
+                                    for (int j = 0; j < n; ++j)
+                                        out[j] = spectrum(xs[j], ys[j], xw, yw);
+                                }};
         runs = std::make_unique<AreaRuns>(*an, state, source);
         QObject::connect(an, &Analyzer::finished, runs.get(), &AreaRuns::lcfAnswered);
         QObject::connect(an, &Analyzer::analyzeElemsFinished, runs.get(),
@@ -72,18 +76,17 @@ struct Rig {
     static double plantedA(int x, int) { return 0.2 + 0.05 * x; }
     static double plantedB(int x, int y) { return x == 0 ? 0.0 : 0.15 + 0.1 * y; }
 
-    XafsSpectrum spectrum(const AnalyzeCond& ac)
+    XafsSpectrum spectrum(int cx, int cy, int, int)
     {
         ++built;
-        if (ac.cx < 0 || ac.cx >= W || ac.cy < 0 || ac.cy >= H)
+        if (cx < 0 || cx >= W || cy < 0 || cy >= H)
             ++builtOutside;
         if (!elements)
-            return XafsSpectrum(mixedSpectrum(fraction(ac.cx, ac.cy, W, H)), "blk", false, 0);
+            return XafsSpectrum(mixedSpectrum(fraction(cx, cy, W, H)), "blk", false, 0);
         Spectrum s;
         for (int k = 0; k < kElemImages; ++k) {
             const double e = elemEnergy(k);
-            s.addPoint(e, twoEdges(e, edgeA, plantedA(ac.cx, ac.cy), edgeB,
-                                   plantedB(ac.cx, ac.cy)));
+            s.addPoint(e, twoEdges(e, edgeA, plantedA(cx, cy), edgeB, plantedB(cx, cy)));
         }
         return XafsSpectrum(s, "blk", false, 0);
     }
@@ -133,11 +136,7 @@ void forEachBlock(AnalyzeCond walk, Analyzed2DRes* m, Fn fn)
 
 int nonZeroPixels(const Analyzed2DRes* m)
 {
-    int n = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            n += m->valueAt(x, y) != 0.0;
-    return n;
+    return areatest::nonZeroPixels(m, W, H);
 }
 
 } // namespace

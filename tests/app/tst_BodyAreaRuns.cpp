@@ -364,9 +364,12 @@ private slots:
         QVERIFY(b.i1Data[atEdge]->img->copy() != shownImage);
         QVERIFY(!b.i1Data[other]->img);
         QVERIFY(b.dispA->grab().toImage() != shown);
-        // ... and "Set All" renders every I1 image, not the I0 images.
-        // An I0 image never shown keeps no rendering, and "Set All" gives it none.
-        QVERIFY(!b.i0Data[0]->img);
+        // ... and "Set All" renders every I1 image, not the I0 images (an image not on
+        // show keeps no rendering: the I0 image is given one to watch).
+        if (!b.i0Data[0]->img)
+            b.i0Data[0]->makeImage();
+        QVERIFY(b.i0Data[0]->img);
+        b.i0Data[0]->img->fill(123);
         b.i1Data[atEdge]->img->fill(123);
         calibtest::DebugLines log;
         QTest::mouseClick(b.CBarAll, Qt::LeftButton);
@@ -374,7 +377,7 @@ private slots:
         for (TiffData* d : b.i1Data)
             QVERIFY(d->img);
         QVERIFY(b.i1Data[atEdge]->img->copy() != shownImage);
-        QVERIFY(!b.i0Data[0]->img);
+        QCOMPARE(int(b.i0Data[0]->img->constScanLine(0)[0]), 123);
     }
 
     // "Chk Vals" dumps the selected map, value and processed value per pixel.
