@@ -141,7 +141,11 @@ BatchExecutor::Answer BatchExecutor::analyzer(BatchCmd c, const CmdLine& cmd)
         return startRun(cmd, true);
     case BatchCmd::AnalyzerExecElems:
         return startRun(cmd, false);
-    case BatchCmd::AnalyzerExecRa:
+    case BatchCmd::AnalyzerExecRa: // runs to its end before the answer
+        if (b.i1Data.isEmpty())
+            logErr(tr("%1: no I1 image is loaded").arg(wordOf(cmd)));
+        b.startRA2DAnalysis();
+        return Answer::Now;
     default:
         return notCarriedOut(cmd);
     }

@@ -348,8 +348,6 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("args");
         for (int code = int(BatchCmd::SelectDispImage); code < int(BatchCmd::Quit); ++code) {
-            if (code == int(BatchCmd::AnalyzerExecRa))
-                continue; // comes with the main window's residual absorption
             const QString word = CmdNames.at(code).name;
             QTest::newRow(qPrintable(word + " none")) << code << QString();
             QTest::newRow(qPrintable(word + " words")) << code << QString("x y z w v");
@@ -818,7 +816,7 @@ private slots:
     void runsWithoutImages_data()
     {
         QTest::addColumn<QString>("word");
-        for (const char* w : {"calib_exec", "analyzer_exec_LCF", "analyzer_exec_elems"})
+        for (const char* w : {"calib_exec", "analyzer_exec_LCF", "analyzer_exec_elems", "analyzer_exec_ra"})
             QTest::newRow(w) << QString(w);
     }
     void runsWithoutImages()

@@ -1,7 +1,8 @@
 // A script run headless does a whole analysis of a stack written here: it calibrates
 // against a standard and saves the energy-shift map, fits every pixel by LCF against two
 // references and saves the coefficient map as 16-bit TIFF and as text and the view as a
-// picture, then maps the Cu K edge jump by element analysis. Every file is checked against what follows from the written images: each
+// picture, then maps the Cu K edge jump by element analysis and the edge jump by residual
+// absorption. Every file is checked against what follows from the written images: each
 // pixel's spectrum is worked out from them, normalised, and fitted here.
 
 #include "core/TiffData.h"
@@ -166,6 +167,12 @@ private slots:
             "analyzer_elems_select_show Cu-K\n"
             "analyzer_elems_select_disp_mode 0\n"
             "save_data %1/cu.dat\n"
+            "analyzer_select_analysis_mode 1\n"
+            "analyzer_set_ra_energy 9040\n"
+            "analyzer_set_ra_factor 0.5\n"
+            "analyzer_exec_ra\n"
+            "analyzer_select_image 4\n"
+            "save_data %1/ra.dat\n"
             "quit\n").arg(d, energyTag(kI0E[0]), energyTag(kI0E[1]));
         QFile f(d + "/analysis.bat");
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -238,6 +245,17 @@ private slots:
                 QVERIFY(jump > 0.8 * thickness(y));
                 QVERIFY2(sameInSixDigits(cu.value({x, y}, NAN), jump),
                          qPrintable(QString("Cu jump at %1,%2: %3, not %4").arg(x).arg(y).arg(cu.value({x, y})).arg(jump)));
+            }
+
+        // Residual absorption: the edge jump at 9040 eV between each pixel's backgrounds.
+        const auto ra = readXYValues(d + "/ra-0.dat");
+        QCOMPARE(ra.size(), W * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const XafsSpectrum px(pixelSpectrum(x, y), "px", false, 0);
+                const double a = px.post.valueAt(9040) - px.pre.valueAt(9040);
+                QVERIFY2(sameInSixDigits(ra.value({x, y}, NAN), a),
+                         qPrintable(QString("RA jump at %1,%2: %3, not %4").arg(x).arg(y).arg(ra.value({x, y})).arg(a)));
             }
     }
 
