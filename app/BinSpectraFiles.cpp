@@ -17,6 +17,13 @@ double progress(const AnalyzeCond& a)
     return a.y1 > a.y0 ? double(a.cy - a.y0) / double(a.y1 - a.y0) * 100.0 : 0.0;
 }
 
+// Block centres of a row (or column): from lo + hw in steps of step while below hi, the
+// first always; in 64 bits, so that a half width typed as the largest int cannot overflow.
+qint64 centreCount(int lo, int hi, int hw, int step)
+{
+    return (qint64(hi) - lo - hw - 1) / step + 1;
+}
+
 void writePairs(QTextStream& out, const Spectrum& s)
 {
     for (const SpectrumPoint& p : s.points)
@@ -58,9 +65,9 @@ bool BinSpectraFiles::write(Kind kind, const QString& fname, const AnalyzeCond& 
     a.toFirst();
     out << titleLine(kind) << "\n";
     out << "# X-Range (x0, x1), steps : " << a.x0 << " " << a.x1 << " "
-        << (a.x1 - a.x0 - a.xw - 1) / a.xstep + 1 << "\n";
+        << centreCount(a.x0, a.x1, a.xw, a.xstep) << "\n";
     out << "# Y-Range (y0, y1), steps : " << a.y0 << " " << a.y1 << " "
-        << (a.y1 - a.y0 - a.yw - 1) / a.ystep + 1 << "\n";
+        << centreCount(a.y0, a.y1, a.yw, a.ystep) << "\n";
     out << "# Full Width, Height      : " << a.W << " " << a.H << "\n";
     out << "# Bin Half Width, Height  : " << a.xw << " " << a.yw << "\n";
     out << "# Step dX, dY             : " << a.xstep << " " << a.ystep << "\n";

@@ -114,7 +114,8 @@ Body::~Body()
     delete saveImgDialog;
     delete saveDataDialog;
     delete saveDataCfg;
-    saveImgDialog = saveDataDialog = nullptr;
+    delete saveEachDialog;
+    saveImgDialog = saveDataDialog = saveEachDialog = nullptr;
     saveDataCfg = nullptr;
     lcfMaps.clear();
 }
@@ -167,6 +168,7 @@ void Body::setupAnalyzer()
     connect(analyzer, &Analyzer::finished, this, &Body::analyzeASpectrumFinished);
     connect(analyzer, &Analyzer::askAnalyzeElems, this, &Body::startElems2DAnalysis);
     connect(analyzer, &Analyzer::analyzeElemsFinished, this, &Body::analyzeElemsFinished);
+    connect(analyzer, &Analyzer::askRAAnalyze, this, &Body::startRA2DAnalysis);
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     analyzing2D = false;
     connect(ShowResAnalysis, &QRadioButton::toggled, this, &Body::showResAnalysis);
@@ -184,11 +186,3 @@ void Body::setupAnalyzer2()
 
 // The second analyzer's request has no analysis behind it.
 void Body::startCollectQInfo() {}
-
-void Body::setupSaveEachSpectrum() {}
-
-void Body::setupDeglitch() {}
-
-void Body::setupFourier() {}
-
-void Body::setupSumUp() {}

@@ -29,6 +29,7 @@
 class Analyzer;
 class AreaRuns;
 class BatchExecutor;
+class BlockSpectra;
 class ImageStack;
 class Analyzer2;
 class BatchCtrl;
@@ -178,6 +179,20 @@ public slots:
     void loadMap(QString fname, Analyzed2DRes& map, EMPHeader& empH);
     EMPHeader loadMapHeader(QTextStream& in);
 
+    // Residual absorption, sum-up, deglitching of the selected map, the Fourier test and
+    // the per-bin spectrum files (app/BodyMapOps.cpp; the work is app/MapOps' and
+    // app/BinSpectraFiles'). Each runs to its end before it returns.
+    void startRA2DAnalysis();
+    void execRA2DAnalysis();
+    void generateRAResImage();
+    void deglitch();
+    void execFourierA();
+    void doSumUp();
+    void saveEachSpectrum(QString fname);
+    void saveEachNormalizedXafsSpectrum(QString fname);
+    void saveEachRawXafsSpectrum(QString fname);
+    void saveEachRawSpectrum(QString fname);
+
     // One script line from the interpreter, carried out and answered by the batch
     // executor (app/BatchExecutor).
     void execCmdSlot(CmdLine cmd, bool inRem);
@@ -272,6 +287,12 @@ private:
     // Records of other sizes than the I1 images: said once per load of stack.
     void reportSizeMismatch(ImageStack& stack, const QStringList& messages);
     void showSizeMismatch(const QString& message);
+
+    // The stacks, shift map and choices that the map operations and per-bin files read.
+    BlockSpectra blockSpectra() const;
+    // ShowProcImg := whether the selected map shows its processed values.
+    void syncShowProcImg();
+    void saveEachOfKind(int kind, const QString& fname);
 
     // Carries out the batch lines; created by the batch setup step.
     std::unique_ptr<BatchExecutor> batchExecutor;
