@@ -3,6 +3,7 @@
 #include "core/LinAlg.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -107,6 +108,25 @@ public:
         }
     }
 
+    // The same sums in two parts: the matrix, which depends on the basis alone, and
+    // the right-hand side; with a matrix saved from an earlier accumulate() the system
+    // is the same to the bit.
+    void saveMatrix(std::vector<double>& to) const
+    {
+        to.resize(std::size_t(n_) * std::size_t(n_));
+        for (int k = 0; k < n_; ++k)
+            std::copy(A[k], A[k] + n_, to.begin() + std::ptrdiff_t(k) * n_);
+    }
+    void accumulateRhs(const std::vector<double>& matrix, const double* basis,
+                       const double* target, int count)
+    {
+        for (int k = 0; k < n_; ++k) {
+            std::copy(matrix.begin() + std::ptrdiff_t(k) * n_,
+                      matrix.begin() + std::ptrdiff_t(k + 1) * n_, A[k]);
+            b[k] = dot(basis + std::size_t(k) * std::size_t(count), target, count);
+        }
+    }
+
     // A singular system still leaves the finite numbers of the substitutions, which
     // are used as they stand.
     void solve()
@@ -130,6 +150,76 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+bool sameBits(const void* a, const void* b, std::size_t bytes)
+{
+    return bytes == 0 || std::memcmp(a, b, bytes) == 0;
+}
+
+template <class T>
+bool sameBits(const std::vector<T>& a, const T* b, std::size_t count)
+{
+    return a.size() == count && sameBits(a.data(), b, count * sizeof(T));
+}
+
+// What a read of a reference curve depends on: its points and its own shift.
+bool sameCurve(const AnalyzeProc::CurveKey& k, const Spectrum& c)
+{
+    return k.shiftOn == c.shiftOn && sameBits(&k.shift, &c.shift, sizeof(double)) &&
+           sameBits(k.points, c.points.data(), c.points.size());
+}
+
+void keep(AnalyzeProc::CurveKey& k, const Spectrum& c)
+{
+    k.shiftOn = c.shiftOn;
+    k.shift = c.shift;
+    k.points = c.points;
+}
+
+} // namespace
+
+bool AnalyzeProc::RefCache::matches(const std::vector<const XafsSpectrum*>& R,
+                                    const std::vector<double>& sigma, bool mlcf,
+                                    const std::vector<double>& pointE,
+                                    const std::vector<char>& inWindow, int nPoints) const
+{
+    if (!valid || mlcf != isMLCF || R.size() != refs.size())
+        return false;
+    if (!sameBits(sigmas, sigma.data(), sigma.size()))
+        return false;
+    if (!sameBits(energies, pointE.data(), std::size_t(nPoints)) ||
+        !sameBits(windows, inWindow.data(), std::size_t(nPoints)))
+        return false;
+    for (std::size_t j = 0; j < R.size(); ++j) {
+        if (!sameCurve(refs[j].dnpb, R[j]->dnpb))
+            return false;
+        if (mlcf && !sameCurve(refs[j].dnPostBase, R[j]->dnPostBase))
+            return false;
+    }
+    return true;
+}
+
+void AnalyzeProc::RefCache::store(const std::vector<const XafsSpectrum*>& R,
+                                  const std::vector<double>& sigma, bool mlcf,
+                                  const std::vector<double>& pointE,
+                                  const std::vector<char>& inWindow, int nPoints)
+{
+    valid = true;
+    isMLCF = mlcf;
+    sigmas = sigma;
+    energies.assign(pointE.begin(), pointE.begin() + nPoints);
+    windows.assign(inWindow.begin(), inWindow.begin() + nPoints);
+    refs.resize(R.size());
+    for (std::size_t j = 0; j < R.size(); ++j) {
+        keep(refs[j].dnpb, R[j]->dnpb);
+        if (mlcf)
+            keep(refs[j].dnPostBase, R[j]->dnPostBase);
+        else
+            refs[j].dnPostBase = CurveKey();
+    }
+}
 
 void registerAnalysisTypes()
 {
@@ -284,28 +374,39 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
     };
 
     // Basis columns of the fit (LCF: the references; MLCF: 1, E, then the references)
-    // and the references' dnpb values along the fitted curve.
+    // and the references' dnpb values along the fitted curve. They and the fit's matrix
+    // depend only on the references and the points' energies and windows, so a run over
+    // a map, whose blocks share both, reads them once.
     const int m = isMLCF ? n + 2 : n;
-    w.basis.resize(std::size_t(m) * std::size_t(nFit));
-    w.curveV.resize(std::size_t(n) * std::size_t(nCurve));
-    if (!isMLCF) {
-        // Both windows read the same values: one read for the points of either.
-        w.values.resize(std::size_t(n) * std::size_t(nPoints));
-        readRefs(w.pointE.data(), nPoints, false, w.values.data());
-        gather(w.values.data(), n, kFit, nFit, w.basis.data());
-        gather(w.values.data(), n, kCurve, nCurve, w.curveV.data());
-    } else {
-        double* column = w.basis.data();
-        std::fill(column, column + nFit, 1.0);
-        column = gather(w.pointE.data(), 1, kFit, nFit, column + nFit);
-        readRefs(column - nFit, nFit, true, column);
-        readRefs(w.curveE.data(), nCurve, false, w.curveV.data());
-    }
+    RefCache& cache = cache_;
+    const bool reuse = cache.matches(R, sigma, isMLCF, w.pointE, w.inWindow, nPoints);
     NormalEquations eq(m);
-    if (m > 0) {
-        eq.accumulate(w.basis.data(), w.fitT.data(), nFit);
-        eq.solve();
+    if (!reuse) {
+        cache.store(R, sigma, isMLCF, w.pointE, w.inWindow, nPoints);
+        cache.basis.resize(std::size_t(m) * std::size_t(nFit));
+        cache.curveV.resize(std::size_t(n) * std::size_t(nCurve));
+        if (!isMLCF) {
+            // Both windows read the same values: one read for the points of either.
+            w.values.resize(std::size_t(n) * std::size_t(nPoints));
+            readRefs(w.pointE.data(), nPoints, false, w.values.data());
+            gather(w.values.data(), n, kFit, nFit, cache.basis.data());
+            gather(w.values.data(), n, kCurve, nCurve, cache.curveV.data());
+        } else {
+            double* column = cache.basis.data();
+            std::fill(column, column + nFit, 1.0);
+            column = gather(w.pointE.data(), 1, kFit, nFit, column + nFit);
+            readRefs(column - nFit, nFit, true, column);
+            readRefs(w.curveE.data(), nCurve, false, cache.curveV.data());
+        }
+        if (m > 0)
+            eq.accumulate(cache.basis.data(), w.fitT.data(), nFit);
+        eq.saveMatrix(cache.matrix);
+    } else if (m > 0) {
+        eq.accumulateRhs(cache.matrix, cache.basis.data(), w.fitT.data(), nFit);
     }
+    if (m > 0)
+        eq.solve();
+    const double* curveV = cache.curveV.data();
 
     std::vector<double> c(static_cast<std::size_t>(n)), cXJump(static_cast<std::size_t>(n));
     if (!isMLCF) {
@@ -335,7 +436,7 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
     for (int i = 0; i < nCurve; ++i) {
         double f = 0.0;
         for (int j = 0; j < n; ++j)
-            f += c[j] * w.curveV[std::size_t(j) * std::size_t(nCurve) + std::size_t(i)];
+            f += c[j] * curveV[std::size_t(j) * std::size_t(nCurve) + std::size_t(i)];
         curve.addPoint(w.curveE[std::size_t(i)], f);
     }
     r.fitted = XafsSpectrum(curve, fittedName, false, 0.0);

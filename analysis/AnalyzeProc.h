@@ -86,12 +86,43 @@ private:
 
     // Storage reused from request to request, so that a 2-D run does not allocate
     // per block: the sample points in the fit or curve window (energy, which window),
-    // the fit's targets and basis values, the energies and reference values of the
-    // fitted curve, reference values of every point in either window, queries.
+    // the fit's targets, the energies of the fitted curve and values read along it,
+    // reference values of every point in either window, queries.
     struct Scratch {
         std::vector<double> pointE;
         std::vector<char> inWindow;
-        std::vector<double> fitT, basis, curveE, curveV, values, query;
+        std::vector<double> fitT, curveE, curveV, values, query;
     };
     Scratch scratch_;
+
+public:
+    // A reference curve as the last fit read it.
+    struct CurveKey {
+        bool shiftOn = false;
+        double shift = 0.0;
+        std::vector<SpectrumPoint> points;
+    };
+
+private:
+    // What the last fit read from the references at the sample's energies (the basis
+    // columns, the values along the fitted curve, the fit's matrix), with everything it
+    // was read from: the reference curves and shifts, the points' energies and windows.
+    struct RefCache {
+        bool valid = false;
+        bool isMLCF = false;
+        std::vector<double> sigmas, energies;
+        std::vector<char> windows;
+        struct Ref {
+            CurveKey dnpb, dnPostBase;
+        };
+        std::vector<Ref> refs;
+        std::vector<double> basis, curveV, matrix;
+        bool matches(const std::vector<const XafsSpectrum*>& R, const std::vector<double>& sigma,
+                     bool mlcf, const std::vector<double>& pointE,
+                     const std::vector<char>& inWindow, int nPoints) const;
+        void store(const std::vector<const XafsSpectrum*>& R, const std::vector<double>& sigma,
+                   bool mlcf, const std::vector<double>& pointE,
+                   const std::vector<char>& inWindow, int nPoints);
+    };
+    RefCache cache_;
 };

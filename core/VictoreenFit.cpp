@@ -230,6 +230,16 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
     return result;
 }
 
+bool VictoreenFit::keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi)
+{
+    // Too few points: the fit reset everything and drew no curve.
+    if (s.count() < (victoreen ? 4 : 3))
+        return false;
+    // The rms and point count are the fit's already.
+    drawCurve(s, grid);
+    return ok;
+}
+
 namespace {
 
 // The model at point i of the grid: the expressions of VictoreenFit::model, to the
@@ -251,41 +261,55 @@ struct Model {
 void VictoreenFit::finish(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                           bool upperInclusive, bool keepCurve)
 {
+    if (keepCurve) {
+        drawCurve(s, grid);
+    } else {
+        resetRange();
+        points.clear();
+    }
+    measure(s, grid, lo, hi, upperInclusive);
+}
+
+void VictoreenFit::drawCurve(const Spectrum& s, const EnergyGrid& grid)
+{
+    const int n = s.count();
+    const double* E = grid.E.data();
+    const Model m{victoreen, a, b, c3, c4, E, grid.lambda.data(), grid.lambda3.data()};
+    resetRange();
+    double yLo = min.y, yHi = max.y;
+    // A new curve is appended into reserved room rather than zeroed and overwritten.
+    PointWriter out(points, n);
+    for (int i = 0; i < n; ++i) {
+        const double f = m.at(i);
+        out.put(i, {E[i], f});
+        yLo = std::min(yLo, f);
+        yHi = std::max(yHi, f);
+    }
+    grid.xRange(min.x, max.x);
+    min.y = yLo;
+    max.y = yHi;
+}
+
+void VictoreenFit::measure(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                           bool upperInclusive)
+{
+    // The rms over the window, in index order, on the curve's model values.
     const int n = s.count();
     const SpectrumPoint* data = s.points.data();
     const double* E = grid.E.data();
     const Model m{victoreen, a, b, c3, c4, E, grid.lambda.data(), grid.lambda3.data()};
-
-    resetRange();
-    points.resize(keepCurve ? size_t(n) : 0);
-    if (keepCurve) {
-        SpectrumPoint* curve = points.data();
-        double yLo = min.y, yHi = max.y;
-        for (int i = 0; i < n; ++i) {
-            const double f = m.at(i);
-            curve[i] = {E[i], f};
-            yLo = std::min(yLo, f);
-            yHi = std::max(yHi, f);
-        }
-        grid.xRange(min.x, max.x);
-        min.y = yLo;
-        max.y = yHi;
-    }
-
-    // The rms over the window, in index order; the model values are the curve's.
     auto inWindow = [&](double e) { return lo <= e && (upperInclusive ? e <= hi : e < hi); };
     const bool sorted = bisectable(grid, lo, hi);
     const int first = sorted ? grid.firstAtLeast(lo) : 0;
     const int stop =
         sorted ? std::max(first, upperInclusive ? grid.firstAbove(hi) : grid.firstAtLeast(hi))
                : n;
-    const SpectrumPoint* curve = points.data();
     int count = 0;
     double sum = 0;
     for (int i = first; i < stop; ++i) {
         if (!sorted && !inWindow(E[i]))
             continue;
-        const double f = keepCurve ? curve[i].y : m.at(i);
+        const double f = m.at(i);
         ++count;
         const double d = data[i].y - f;
         sum += d * d;

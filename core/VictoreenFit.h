@@ -28,6 +28,32 @@ struct EnergyGrid {
     void build(const Spectrum& s, bool withWavelengths);
 };
 
+// Writes the n points of a curve in index order: in place when the curve has n points
+// already, else appended into reserved room, so a new curve is never zeroed first.
+class PointWriter {
+public:
+    PointWriter(std::vector<SpectrumPoint>& v, int n) : v(v), inPlace(v.size() == size_t(n))
+    {
+        if (!inPlace) {
+            v.clear();
+            v.reserve(size_t(n));
+        }
+        at = v.data();
+    }
+    void put(int i, SpectrumPoint p)
+    {
+        if (inPlace)
+            at[i] = p;
+        else
+            v.push_back(p);
+    }
+
+private:
+    std::vector<SpectrumPoint>& v;
+    SpectrumPoint* at;
+    bool inPlace;
+};
+
 class VictoreenFit : public Spectrum {
 public:
     // The inherited points are the fitted curve: one point (E_i, model(E_i)) for every
@@ -52,6 +78,10 @@ public:
     bool fit(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
              bool victoreenModel, bool keepCurve = true);
 
+    // The curve of the last fit on this grid and window, drawn afterwards: the fit's
+    // state becomes what the same fit with keepCurve would have left, and its result
+    // is returned.
+    bool keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi);
     // Whether two straight-line fits cross inside [lo, hi]; never for a Victoreen fit.
     bool crossesIn(const VictoreenFit& other, double lo, double hi) const;
 
@@ -76,4 +106,7 @@ private:
     // The curve (when kept) and the rms and point count inside the window.
     void finish(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                 bool upperInclusive, bool keepCurve);
+    void drawCurve(const Spectrum& s, const EnergyGrid& grid);
+    void measure(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                 bool upperInclusive);
 };

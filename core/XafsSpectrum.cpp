@@ -16,6 +16,12 @@ struct Scratch {
     std::vector<double> residuals;
 };
 
+// Whether two energies are the same to the bit (a NaN never repeats a round).
+bool sameBits(double a, double b)
+{
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
 Scratch& scratch()
 {
     thread_local Scratch s;
@@ -45,6 +51,13 @@ bool XafsSpectrum::fitPrePost(double e0, bool victoreen, const EnergyGrid& grid,
     const bool preOk = pre.fit(*this, grid, e0 + preStart, e0 + preEnd, victoreen, keepCurves);
     const bool postOk =
         post.fit(*this, grid, e0 + postStart, e0 + postEnd, victoreen, keepCurves);
+    return preOk && postOk;
+}
+
+bool XafsSpectrum::keepCurves(double e0, const EnergyGrid& grid)
+{
+    const bool preOk = pre.keepCurve(*this, grid, e0 + preStart, e0 + preEnd);
+    const bool postOk = post.keepCurve(*this, grid, e0 + postStart, e0 + postEnd);
     return preOk && postOk;
 }
 
@@ -82,22 +95,47 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
     // The threshold lies halfway between the extremes of the smooth stretches. On noisy
     // data the smoothness test is a coin toss, so it picks a factor instead of a branch:
     // r * 1 is r, and r * NaN is a NaN, which std::min and std::max pass over.
+    // The extremes are folded in four independent lanes; they are the same values in
+    // any order (t only meets comparisons, so not even the sign of a zero matters).
     const double rms = f.rms;
-    double smallest = 1e300;
-    double largest = -1e300;
-    for (int i = 0; i + 1 < n; ++i) {
-        const double v = res[i] * kKeepIf[rms > std::fabs(res[i] - res[i + 1])];
-        largest = std::max(largest, v);
-        smallest = std::min(smallest, v);
+    double smallest[4] = {1e300, 1e300, 1e300, 1e300};
+    double largest[4] = {-1e300, -1e300, -1e300, -1e300};
+    const int pairs = n - 1;
+    int i = 0;
+    for (; i + 4 <= pairs; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            const double v = res[i + k] * kKeepIf[rms > std::fabs(res[i + k] - res[i + k + 1])];
+            largest[k] = std::max(largest[k], v);
+            smallest[k] = std::min(smallest[k], v);
+        }
     }
-    const double t = (smallest + largest) / 2;
+    for (; i < pairs; ++i) {
+        const double v = res[i] * kKeepIf[rms > std::fabs(res[i] - res[i + 1])];
+        largest[0] = std::max(largest[0], v);
+        smallest[0] = std::min(smallest[0], v);
+    }
+    const double t = (std::min(std::min(smallest[0], smallest[1]), std::min(smallest[2], smallest[3])) +
+                      std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]))) /
+                     2;
 
     // Of the upward crossings the one with the largest rise over nine points either
     // side wins; the first stands unless a later one scores above 0 and above the best.
     int best = -1;
     double bestScore = 0;
+    // Crossings are rare: eight pairs at a time are tested without a branch each and
+    // passed over together when none of them crosses.
+    auto crosses = [&](int c) { return (res[c] < t) & (t < res[c + 1]); };
     for (int c = 0; c + 1 < n; ++c) {
-        if (!(res[c] < t && t < res[c + 1]))
+        if (c + 8 < n) {
+            bool any = false;
+            for (int k = 0; k < 8; ++k)
+                any |= crosses(c + k);
+            if (!any) {
+                c += 7;
+                continue;
+            }
+        }
+        if (!crosses(c))
             continue;
         if (best < 0)
             best = c;
@@ -128,18 +166,27 @@ void XafsSpectrum::analyze(bool victoreen)
     const double* X = grid.E.data();
 
     // The edge search needs only coefficients and rms of the first two pairs of fits;
-    // the curves kept are those of the last pair.
+    // the curves kept are those of the last pair. The fits and the search depend on E0
+    // alone, so once the search returns the E0 the fits were placed at, every later
+    // round repeats the last one to the bit and only the curves remain to be drawn.
     E0 = X[n / 2];
     fitPrePost(E0, victoreen, grid, false);
+    double fittedAt = E0;
     E0 = findEdge(E0, grid);
-    fitPrePost(E0, victoreen, grid, false);
-    E0 = findEdge(E0, grid);
-    if (!fitPrePost(E0, victoreen, grid, true)) {
+    if (!sameBits(E0, fittedAt)) {
+        fitPrePost(E0, victoreen, grid, false);
+        fittedAt = E0;
+        E0 = findEdge(E0, grid);
+    }
+    const bool settled = sameBits(E0, fittedAt);
+    const bool fitted = settled ? keepCurves(E0, grid) : fitPrePost(E0, victoreen, grid, true);
+    if (!fitted) {
         dMut = 0;
     } else if (pre.crossesIn(post, X[0], X[n - 1])) {
         dMut = 0;
     } else {
-        E0 = findEdge(E0, grid);
+        if (!settled)
+            E0 = findEdge(E0, grid);
         const double d = post.model(E0) - pre.model(E0);
         // A jump smaller than the scatter of either background is no jump; a NaN is none.
         dMut = (d >= post.rms && d >= pre.rms) ? d : 0;
@@ -147,14 +194,10 @@ void XafsSpectrum::analyze(bool victoreen)
 
     // One point per measured point; a background without point i counts as 0 there.
     // The four curves are filled in one pass; each quotient is computed once.
-    norm.points.resize(size_t(n));
-    dnPostBase.points.resize(size_t(n));
-    normPlus1.points.resize(size_t(n));
-    dnpb.points.resize(size_t(n));
-    SpectrumPoint* outNorm = norm.points.data();
-    SpectrumPoint* outPostBase = dnPostBase.points.data();
-    SpectrumPoint* outPlus1 = normPlus1.points.data();
-    SpectrumPoint* outDnpb = dnpb.points.data();
+    PointWriter outNorm(norm.points, n);
+    PointWriter outPostBase(dnPostBase.points, n);
+    PointWriter outPlus1(normPlus1.points, n);
+    PointWriter outDnpb(dnpb.points, n);
     const SpectrumPoint* p = points.data();
     const int nPre = pre.count();
     const int nPost = post.count();
@@ -171,10 +214,10 @@ void XafsSpectrum::analyze(bool victoreen)
         const double span = postI - preI;
         const double overJump = (y - postI) / jump;
         const double v[4] = {overJump, (y - postI) / span, overJump + 1, (y - preI) / span};
-        outNorm[i] = {x, v[0]};
-        outPostBase[i] = {x, v[1]};
-        outPlus1[i] = {x, v[2]};
-        outDnpb[i] = {x, v[3]};
+        outNorm.put(i, {x, v[0]});
+        outPostBase.put(i, {x, v[1]});
+        outPlus1.put(i, {x, v[2]});
+        outDnpb.put(i, {x, v[3]});
         for (int k = 0; k < 4; ++k) {
             lo[k] = std::min(lo[k], v[k]);
             hi[k] = std::max(hi[k], v[k]);

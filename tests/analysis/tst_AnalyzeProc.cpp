@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -91,6 +92,29 @@ QString show(const QVector<double>& v)
 }
 
 } // namespace
+
+// Two answers agree to the bit in every coefficient, point of the fitted curve and residual.
+bool sameAnswer(const LCFFitResult& a, const LCFFitResult& b)
+{
+    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    auto sameList = [&](const QVector<double>& x, const QVector<double>& y) {
+        if (x.size() != y.size())
+            return false;
+        for (int i = 0; i < x.size(); ++i)
+            if (!same(x[i], y[i]))
+                return false;
+        return true;
+    };
+    if (a.refIndex != b.refIndex || !sameList(a.coefs, b.coefs) ||
+        !sameList(a.coefsXJump, b.coefsXJump) || !same(a.z, b.z) ||
+        a.fitted.points.size() != b.fitted.points.size() || !same(a.fitted.dMut, b.fitted.dMut))
+        return false;
+    for (std::size_t i = 0; i < a.fitted.points.size(); ++i)
+        if (!same(a.fitted.points[i].x, b.fitted.points[i].x) ||
+            !same(a.fitted.points[i].y, b.fitted.points[i].y))
+            return false;
+    return true;
+}
 
 // Sends requests from the test thread as the Analyzer does and keeps every answer in
 // arrival order.
@@ -628,6 +652,65 @@ private slots:
         QVERIFY2(near(r.coefs, coefs, 0.01), qPrintable(show(r.coefs) + " " + show(coefs)));
         QVERIFY2(near(r.coefsXJump, coefsXJump, 0.01),
                  qPrintable(show(r.coefsXJump) + " " + show(coefsXJump)));
+    }
+
+    // A worker answering request after request, as over a map, answers each exactly
+    // as a fresh worker does, also when a reference, its shift, the sample's grid or
+    // the window changes between requests and when an earlier state comes back.
+    void repeatedRequestsAnswerAsFreshOnes()
+    {
+        const QVector<double> E = grid(7000, 7100, 2);
+        const QVector<double> refGrid = grid(6990.3, 7110, 1.7);
+        const QVector<LCFRefInput> refs{reference(refGrid, 0.4, 0, 0), reference(refGrid, 0.4, 1, 1),
+                                        reference(refGrid, 0.4, 2, 2)};
+        auto sample = [&](double share, double dE) {
+            auto mix = [share](double e) {
+                return share * shapeValue(0, e) + (1 - share) * shapeValue(1, e) +
+                       0.003 * std::sin(e * share);
+            };
+            return handMade(E, 0, dE, [mix](double e) { return 1 + mix(e); }, mix, mix);
+        };
+        QVector<LCFRefInput> changedValue = refs;
+        changedValue[1].spectrum.dnpb.points[30].y += 1e-3;
+        changedValue[1].spectrum.dnPostBase.points[30].y += 1e-3;
+        QVector<LCFRefInput> changedShift = refs;
+        changedShift[0].spectrum.shift += 0.25;
+        QVector<LCFRefInput> unused = refs;
+        unused[2].used = false;
+        struct Request {
+            XafsSpectrum s;
+            QVector<LCFRefInput> refs;
+            bool isMLCF;
+            double sE0, eE0;
+        };
+        const QVector<Request> requests{
+            {sample(0.3, 0), refs, false, 7010, 7090},
+            {sample(0.6, 0), refs, false, 7010, 7090},
+            {sample(0.9, 0), refs, false, 7010, 7090},
+            {sample(0.6, 0), changedValue, false, 7010, 7090},
+            {sample(0.6, 0), changedShift, false, 7010, 7090},
+            {sample(0.6, 0), unused, false, 7010, 7090},
+            {sample(0.6, 0.5), refs, false, 7010, 7090},
+            {sample(0.6, 0), refs, false, 7020, 7090},
+            {sample(0.6, 0), refs, true, 7020, 7090},
+            {sample(0.2, 0), refs, true, 7020, 7090},
+            {sample(0.2, 0), changedValue, true, 7020, 7090},
+            {sample(0.4, 0), refs, false, 7010, 7090},
+        };
+        LCFFitResult previous;
+        for (int k = 0; k < requests.size(); ++k) {
+            const Request& q = requests[k];
+            LCFFitResult repeated, fresh;
+            QVERIFY(fit(q.s, q.refs, q.isMLCF, q.sE0, q.eE0, repeated));
+            AnalyzeProc once;
+            QObject::connect(&once, &AnalyzeProc::finished, [&](const LCFFitResult& r) { fresh = r; });
+            once.analyzeSpectrum0(q.s, q.refs, q.isMLCF, q.sE0, q.eE0, 1);
+            QVERIFY2(sameAnswer(repeated, fresh), qPrintable(QString::number(k)));
+            QVERIFY(!repeated.coefs.isEmpty());
+            // Every request of the sequence changes the answer.
+            QVERIFY2(k == 0 || !sameAnswer(repeated, previous), qPrintable(QString::number(k)));
+            previous = repeated;
+        }
     }
 
     void elementAnalysis_data()

@@ -28,7 +28,7 @@ bool sameCurve(const Spectrum& a, const Spectrum& b)
 
 // A measured-looking Fe K-edge spectrum: a falling pre-edge, a smooth jump of about 1
 // at 7112 eV, damped oscillations above it and a little deterministic noise.
-Spectrum kEdge(int n = 400)
+Spectrum kEdge(int n = 400, double edge = 7112, double noise = 1e-3)
 {
     Spectrum s;
     unsigned seed = 12345;
@@ -36,12 +36,12 @@ Spectrum kEdge(int n = 400)
         const double e = 6900 + 1200.0 * i / (n - 1);
         const double l = 12398.424360387684 / e;
         double mu = 0.15 + 0.02 * l * l * l;
-        const double k = e - 7112;
+        const double k = e - edge;
         mu += 0.5 + std::atan(k / 3) / M_PI;
         if (k > 0)
             mu += 0.08 * std::sin(k / 18) * std::exp(-k / 250);
         seed = seed * 1103515245u + 12345u;
-        mu += 1e-3 * ((seed >> 16) % 1000 / 1000.0 - 0.5);
+        mu += noise * ((seed >> 16) % 1000 / 1000.0 - 0.5);
         s.addPoint(e, mu);
     }
     return s;
@@ -411,6 +411,14 @@ private slots:
             repeated.points[i + 1].x = repeated.points[i].x; // equal neighbours
         QTest::newRow("repeated energies, victoreen") << repeated << true;
         QTest::newRow("repeated energies, line") << repeated << false;
+        // The edge where the search starts, so that it settles at once; noise large
+        // enough for many crossings and an edge search that wanders from round to round.
+        QTest::newRow("edge in the middle, victoreen") << kEdge(401, 7500) << true;
+        QTest::newRow("edge in the middle, line") << kEdge(401, 7500) << false;
+        QTest::newRow("noisy, victoreen") << kEdge(400, 7112, 0.3) << true;
+        QTest::newRow("noisy, line") << kEdge(400, 7112, 0.3) << false;
+        QTest::newRow("very noisy, victoreen") << kEdge(400, 7112, 3) << true;
+        QTest::newRow("short noisy, line") << kEdge(11, 7112, 0.5) << false;
     }
     void sameAsThePlainAlgorithm()
     {
@@ -421,14 +429,22 @@ private slots:
         static_cast<Spectrum&>(x) = s;
         x.analyze(victoreen);
         const plain::Result r = plain::analyze(s, victoreen);
-        QVERIFY(same(x.E0, r.E0));
-        QVERIFY(same(x.dMut, r.dMut));
-        QVERIFY(sameFit(x.pre, r.pre));
-        QVERIFY(sameFit(x.post, r.post));
-        QVERIFY(sameCurve(x.norm, r.norm));
-        QVERIFY(sameCurve(x.dnPostBase, r.dnPostBase));
-        QVERIFY(sameCurve(x.normPlus1, r.normPlus1));
-        QVERIFY(sameCurve(x.dnpb, r.dnpb));
+        auto check = [&](const XafsSpectrum& x) {
+            QVERIFY(same(x.E0, r.E0));
+            QVERIFY(same(x.dMut, r.dMut));
+            QVERIFY(sameFit(x.pre, r.pre));
+            QVERIFY(sameFit(x.post, r.post));
+            QVERIFY(sameCurve(x.norm, r.norm));
+            QVERIFY(sameCurve(x.dnPostBase, r.dnPostBase));
+            QVERIFY(sameCurve(x.normPlus1, r.normPlus1));
+            QVERIFY(sameCurve(x.dnpb, r.dnpb));
+        };
+        check(x);
+        // Again on curves of the right length (overwritten in place), and on a new
+        // object (whose curves are new).
+        x.analyze(victoreen);
+        check(x);
+        check(XafsSpectrum(s, "y", victoreen, 0));
     }
 
     void kEdgeNormalises_data()
