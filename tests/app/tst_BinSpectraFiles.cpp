@@ -4,6 +4,7 @@
 #include "core/Analyzed2DRes.h"
 #include "core/TiffData.h"
 #include "core/XafsSpectrum.h"
+#include "tests/core/SmallFileLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
-#include <csignal>
 #include <cmath>
-#include <sys/resource.h>
 
 namespace {
 
@@ -86,25 +85,6 @@ QByteArray contentOf(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Files may grow to 4 KiB while it lives: a larger write fails part-way, as on a full disk.
-struct SmallFileLimit {
-    rlimit old{};
-    void (*oldHandler)(int) = nullptr;
-    SmallFileLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~SmallFileLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-};
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "widgets/ColorBar.h"
 #include "widgets/XafsFileSelect.h"
 #include "widgets/XafsView.h"
+#include "tests/core/SmallFileLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,7 @@
 #include <tiffio.h>
 
 #include <cmath>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -194,26 +193,6 @@ struct WithAnalyzer {
         }
     }
     Analyzer* operator->() const { return b.analyzer; }
-};
-
-// Files may grow to 4 KiB while it lives: a larger write fails part-way, as on a full
-// disk.
-struct SmallFileLimit {
-    rlimit old{};
-    void (*oldHandler)(int) = nullptr;
-    SmallFileLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~SmallFileLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
 };
 
 // The working directory is dir while it lives.

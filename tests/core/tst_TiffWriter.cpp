@@ -1,13 +1,12 @@
 #include "core/TiffData.h"
 #include "core/TiffWriter.h"
+#include "tests/core/SmallFileLimit.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <tiffio.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -38,18 +37,10 @@ QPair<int, int> stripLayout(const QString& path)
 // a header fits, the pixels of a larger image do not.
 bool writeUnderSizeLimit(const QString& path, int w, int h, const QVector<quint16>& data)
 {
-    rlimit old{};
-    if (getrlimit(RLIMIT_FSIZE, &old) != 0)
-        qFatal("cannot read the file-size limit");
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+    SmallFileLimit limit;
+    if (!limit.set)
         qFatal("cannot set the file-size limit");
-    const bool written = TiffWriter().write(path, w, h, data.constData());
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    return written;
+    return TiffWriter().write(path, w, h, data.constData());
 }
 
 } // namespace
