@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QtTest>
 #include <cmath>
+#include <functional>
 
 // The energy as a file name gives it: 8980.5 is "08980_5000".
 inline QString energyTag(double e)
@@ -28,6 +29,18 @@ inline bool writeStackImage(const QString& name, int w, int h, double e,
         for (int x = 0; x < w; ++x)
             px[y * w + x] = f(e, x, y);
     return TiffWriter().write(name, w, h, px.constData());
+}
+
+// A w x h 16-bit image whose pixel (x, y) is f(x, y), rounded; returns its name.
+inline QString writeImageOf(const QString& name, int w, int h,
+                            const std::function<double(int, int)>& f)
+{
+    QVector<quint16> px(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[y * w + x] = quint16(std::lround(f(x, y)));
+    TiffWriter().write(name, w, h, px.constData());
+    return name;
 }
 
 // Chooses files in a picker as its dialog does and waits until the load has ended.

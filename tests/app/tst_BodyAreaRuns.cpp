@@ -28,12 +28,7 @@ constexpr int W = 8, H = 6;
 
 QString writeImage(const QString& name, const std::function<double(int, int)>& f)
 {
-    QVector<quint16> px(W * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            px[y * W + x] = quint16(std::lround(f(x, y)));
-    TiffWriter().write(name, W, H, px.constData());
-    return name;
+    return writeImageOf(name, W, H, f);
 }
 
 void energyByNumber(SelectDataFiles* p, double first, double step)
