@@ -3,6 +3,7 @@
 // one thread and on every core, beside the normalisations per second of the same block
 // spectra, which are most of a block's work.
 
+#include "bench/BenchImage.h"
 #include "BenchSpectra.h"
 #include "app/Calibration.h"
 #include "app/PixelSpectrum.h"
@@ -40,19 +41,10 @@ double shiftAt(int x, int y)
 
 TiffData* image(double energy, bool i1)
 {
-    auto* d = new TiffData;
-    d->width = d->height = kSize;
-    d->pixelType = TiffData::U16;
-    d->energy = energy;
-    for (int y = 0; y < kSize; ++y) {
-        auto* row = new quint16[kSize];
-        for (int x = 0; x < kSize; ++x) {
-            const double i0 = 20000 + (x * 7 + y * 13) % 17;
-            row[x] = quint16(i1 ? 100 + i0 * std::exp(-muAt(energy, shiftAt(x, y))) : 100 + i0);
-        }
-        d->rows.append(row);
-    }
-    return d;
+    return bench::imageOf(kSize, energy, [&](int x, int y) {
+        const double i0 = 20000 + (x * 7 + y * 13) % 17;
+        return i1 ? 100 + i0 * std::exp(-muAt(energy, shiftAt(x, y))) : 100 + i0;
+    });
 }
 
 struct Stack {

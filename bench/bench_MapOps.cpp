@@ -3,10 +3,12 @@
 // whose single pass (one transform per block for every component) is set beside the
 // same figures computed one pass per component on a 32 x 32 area.
 
+#include "bench/BenchImage.h"
 #include "app/BlockSpectra.h"
 #include "app/MapOps.h"
 #include "core/Analyzed2DRes.h"
 #include "core/FFT.h"
+#include "core/Monochromator.h"
 #include "core/TiffData.h"
 
 #include <QRectF>
@@ -20,23 +22,15 @@ constexpr int kImages = 100;
 
 double muAt(double e, int x, int y)
 {
-    const double l = 12398.424360387684 / e;
+    const double l = kHcEVAngstrom / e;
     return 0.3 + 0.01 * l * l * l + (0.2 + 0.001 * x + 0.002 * y) * (0.5 + std::atan((e - 8979) / 2.5) / M_PI);
 }
 
 TiffData* image(double energy, bool i1)
 {
-    auto* d = new TiffData;
-    d->width = d->height = kSize;
-    d->pixelType = TiffData::U16;
-    d->energy = energy;
-    for (int y = 0; y < kSize; ++y) {
-        auto* row = new quint16[kSize];
-        for (int x = 0; x < kSize; ++x)
-            row[x] = quint16(i1 ? 20000 * std::exp(-muAt(energy, x, y)) : 20000);
-        d->rows.append(row);
-    }
-    return d;
+    return bench::imageOf(kSize, energy, [&](int x, int y) {
+        return i1 ? 20000 * std::exp(-muAt(energy, x, y)) : 20000.0;
+    });
 }
 
 struct Stack {

@@ -5,6 +5,7 @@
 // well under a frame (16 ms). Then the cost per image of one spectrum as the stacks grow
 // from 100 to 3000 images (I0 taken at every energy too): it must stay flat.
 
+#include "bench/BenchImage.h"
 #include "app/PixelSpectrum.h"
 #include "core/EnergyIndex.h"
 #include "core/Monochromator.h"
@@ -35,17 +36,7 @@ double muAt(double e)
 // An image whose pixels are base plus a small pattern that differs between pixels.
 TiffData* image(double energy, double base)
 {
-    auto* d = new TiffData;
-    d->width = d->height = kSize;
-    d->pixelType = TiffData::U16;
-    d->energy = energy;
-    for (int y = 0; y < kSize; ++y) {
-        auto* row = new quint16[kSize];
-        for (int x = 0; x < kSize; ++x)
-            row[x] = quint16(base + (x * 7 + y * 13) % 17);
-        d->rows.append(row);
-    }
-    return d;
+    return bench::imageOf(kSize, energy, [&](int x, int y) { return base + (x * 7 + y * 13) % 17; });
 }
 
 struct Stack {
