@@ -32,13 +32,15 @@ struct EnergyGrid {
 // already, else appended into reserved room, so a new curve is never zeroed first.
 class PointWriter {
 public:
-    PointWriter(std::vector<SpectrumPoint>& v, int n) : v(v), inPlace(v.size() == size_t(n))
+    PointWriter(SpectrumPoints& v, int n) : v(v), inPlace(v.size() == size_t(n))
     {
         if (!inPlace) {
             v.clear();
             v.reserve(size_t(n));
         }
-        at = v.data();
+        // Points shared with a copy of the curve stay that copy's; they are not copied
+        // here only to be overwritten.
+        at = inPlace ? v.rewrite(size_t(n)) : nullptr;
     }
     void put(int i, SpectrumPoint p)
     {
@@ -49,7 +51,7 @@ public:
     }
 
 private:
-    std::vector<SpectrumPoint>& v;
+    SpectrumPoints& v;
     SpectrumPoint* at;
     bool inPlace;
 };
