@@ -114,6 +114,11 @@ public:
     {
         if (!v.isDetached())
             v = QVector<SpectrumPoint>();
+        if (n > capacity()) {
+            // Room for exactly n, without carrying over points about to be overwritten.
+            clear();
+            v.reserve(int(n));
+        }
         v.resize(int(n));
         return v.data();
     }
