@@ -28,30 +28,16 @@ struct EnergyGrid {
     void build(const Spectrum& s, bool withWavelengths);
 };
 
-// Writes the n points of a curve in index order: in place when the curve has n points
-// already, else appended into reserved room, so a new curve is never zeroed first.
+// Writes the n points of a curve in index order, straight into n points of storage: the
+// curve's own when it holds them alone, otherwise fresh, so that points shared with a
+// copy of the curve stay that copy's and are never copied only to be overwritten.
 class PointWriter {
 public:
-    PointWriter(std::vector<SpectrumPoint>& v, int n) : v(v), inPlace(v.size() == size_t(n))
-    {
-        if (!inPlace) {
-            v.clear();
-            v.reserve(size_t(n));
-        }
-        at = v.data();
-    }
-    void put(int i, SpectrumPoint p)
-    {
-        if (inPlace)
-            at[i] = p;
-        else
-            v.push_back(p);
-    }
+    PointWriter(SpectrumPoints& v, int n) : at(v.rewrite(size_t(n))) {}
+    void put(int i, SpectrumPoint p) { at[i] = p; }
 
 private:
-    std::vector<SpectrumPoint>& v;
     SpectrumPoint* at;
-    bool inPlace;
 };
 
 class VictoreenFit : public Spectrum {

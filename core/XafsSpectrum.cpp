@@ -74,7 +74,7 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
     // The better of the two backgrounds is the reference curve.
     const VictoreenFit& f = post.rms > pre.rms ? pre : post;
     const int n = count();
-    const SpectrumPoint* p = points.data();
+    const SpectrumPoint* p = points.constData();
     std::vector<double>& r = scratch().residuals;
     r.resize(n);
     // f.model(grid, i) spelled out on local coefficients, which the stores into r
@@ -198,11 +198,11 @@ void XafsSpectrum::analyze(bool victoreen)
     PointWriter outPostBase(dnPostBase.points, n);
     PointWriter outPlus1(normPlus1.points, n);
     PointWriter outDnpb(dnpb.points, n);
-    const SpectrumPoint* p = points.data();
+    const SpectrumPoint* p = points.constData();
     const int nPre = pre.count();
     const int nPost = post.count();
-    const SpectrumPoint* preP = pre.points.data();
-    const SpectrumPoint* postP = post.points.data();
+    const SpectrumPoint* preP = pre.points.constData();
+    const SpectrumPoint* postP = post.points.constData();
     const double jump = dMut;
     double xLo = 1e300, xHi = -1e300;
     grid.xRange(xLo, xHi);
