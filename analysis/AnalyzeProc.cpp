@@ -451,20 +451,20 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
 
     // The fitted curve, the dnpb-based combination for MLCF too; its points are those
     // the normalisation would start from, also while it is left pending.
-    Spectrum curve;
-    curve.points.reserve(std::size_t(nCurve));
-    for (int i = 0; i < nCurve; ++i) {
+    auto fitted = [&](int i) {
         double f = 0.0;
         for (int j = 0; j < n; ++j)
             f += c[j] * curveV[std::size_t(j) * std::size_t(nCurve) + std::size_t(i)];
-        curve.addPoint(w.curveE[std::size_t(i)], f);
-    }
+        return SpectrumPoint{w.curveE[std::size_t(i)], f};
+    };
     if (contAccess) {
-        static_cast<Spectrum&>(r.fitted) = std::move(curve);
+        r.fitted.fill(nCurve, fitted);
         r.fitted.name = fittedName;
         r.fitted.useVictoreen = false;
         r.fittedPending = true;
     } else {
+        Spectrum curve;
+        curve.fill(nCurve, fitted);
         r.fitted = XafsSpectrum(curve, fittedName, false, 0.0);
     }
 
@@ -472,16 +472,16 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
     // window, without the end points of that curve, per measured point.
     double mean = 0.0;
     if (nDnpb >= 3) {
-        w.query.clear();
-        w.fitT.clear();
+        w.query.resize(std::size_t(nDnpb));
+        w.fitT.resize(std::size_t(nDnpb));
+        int count = 0;
         for (int i = 1; i <= nDnpb - 2; ++i) {
             const double E = sDnpb[i].x - s.dE;
             if (lo <= E && E <= hi) {
-                w.query.push_back(E);
-                w.fitT.push_back(sDnpb[i].y);
+                w.query[std::size_t(count)] = E;
+                w.fitT[std::size_t(count++)] = sDnpb[i].y;
             }
         }
-        const int count = int(w.query.size());
         w.curveV.resize(std::size_t(count));
         readAlong(r.fitted, w.query.data(), count, w.curveV.data());
         double sum = 0.0;
