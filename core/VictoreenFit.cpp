@@ -4,28 +4,96 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+std::uint64_t bitsOf(double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+} // namespace
 
 void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
 {
     const int n = s.count();
     const double shift = s.appliedShift();
-    E.resize(n);
-    ascending = true;
-    for (int i = 0; i < n; ++i) {
-        E[i] = s.points[i].x - shift;
-        // "not below the previous" is false for a NaN as well
-        if (i > 0 && !(E[i] >= E[i - 1]))
-            ascending = false;
+    const SpectrumPoint* p = s.points.data();
+    // The same energies to the bit give the same grid to the bit; the test runs over
+    // every point without an early exit, so that it is vectorised.
+    bool same = built && int(builtFrom.size()) == n && bitsOf(shift) == bitsOf(builtShift);
+    if (same) {
+        const double* from = builtFrom.data();
+        std::uint64_t differ = 0;
+        for (int i = 0; i < n; ++i)
+            differ |= bitsOf(p[i].x) ^ bitsOf(from[i]);
+        same = differ == 0;
     }
-    hasWavelengths = withWavelengths;
-    if (!withWavelengths)
+    if (!same) {
+        built = false; // until the energies below are complete
+        builtFrom.resize(n);
+        E.resize(n);
+        double* from = builtFrom.data();
+        double* e = E.data();
+        for (int i = 0; i < n; ++i) {
+            from[i] = p[i].x;
+            e[i] = p[i].x - shift;
+        }
+        // "not below the previous" is false for a NaN as well
+        bool up = true;
+        for (int i = 1; i < n; ++i)
+            up &= e[i] >= e[i - 1];
+        ascending = up;
+        builtShift = shift;
+        hasWavelengths = false;
+        built = true;
+    }
+    if (!withWavelengths || hasWavelengths)
         return;
     lambda.resize(n);
     lambda3.resize(n);
+    const double* e = E.data();
+    double* lam = lambda.data();
+    double* lam3 = lambda3.data();
     for (int i = 0; i < n; ++i) {
-        const double l = kHcEVAngstrom / E[i];
-        lambda[i] = l;
-        lambda3[i] = l * l * l;
+        const double l = kHcEVAngstrom / e[i];
+        lam[i] = l;
+        lam3[i] = l * l * l;
+    }
+    hasWavelengths = true;
+}
+
+void yRangeOf(const SpectrumPoint* p, int n, double& lo, double& hi)
+{
+    double l[4] = {1e300, 1e300, 1e300, 1e300};
+    double h[4] = {-1e300, -1e300, -1e300, -1e300};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            l[k] = std::min(l[k], p[i + k].y);
+            h[k] = std::max(h[k], p[i + k].y);
+        }
+    }
+    for (; i < n; ++i) {
+        l[0] = std::min(l[0], p[i].y);
+        h[0] = std::max(h[0], p[i].y);
+    }
+    lo = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+    hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+    // Extremes of different lanes that compare equal are the same number, except
+    // that a zero may carry either sign; the fold in index order keeps the first.
+    if (lo == 0 || hi == 0) {
+        int z = 0;
+        while (p[z].y != 0)
+            ++z;
+        if (lo == 0)
+            lo = p[z].y;
+        if (hi == 0)
+            hi = p[z].y;
     }
 }
 
@@ -273,21 +341,29 @@ void VictoreenFit::finish(const Spectrum& s, const EnergyGrid& grid, double lo, 
 void VictoreenFit::drawCurve(const Spectrum& s, const EnergyGrid& grid)
 {
     const int n = s.count();
-    const double* E = grid.E.data();
-    const Model m{victoreen, a, b, c3, c4, E, grid.lambda.data(), grid.lambda3.data()};
+    points.resize(size_t(n));
+    modelCurve(grid, n, points.data());
     resetRange();
-    double yLo = min.y, yHi = max.y;
-    // A new curve is appended into reserved room rather than zeroed and overwritten.
-    PointWriter out(points, n);
-    for (int i = 0; i < n; ++i) {
-        const double f = m.at(i);
-        out.put(i, {E[i], f});
-        yLo = std::min(yLo, f);
-        yHi = std::max(yHi, f);
-    }
     grid.xRange(min.x, max.x);
-    min.y = yLo;
-    max.y = yHi;
+    yRangeOf(points.data(), n, min.y, max.y);
+}
+
+void VictoreenFit::modelCurve(const EnergyGrid& grid, int n, SpectrumPoint* out) const
+{
+    // Each point on its own, in one loop per model, so that both are vectorised.
+    const double* E = grid.E.data();
+    const double a = this->a;
+    if (victoreen) {
+        const double c3 = this->c3, c4 = this->c4;
+        const double* lam = grid.lambda.data();
+        const double* lam3 = grid.lambda3.data();
+        for (int i = 0; i < n; ++i)
+            out[i] = {E[i], a + (c4 * lam[i] + c3) * lam3[i]};
+    } else {
+        const double b = this->b;
+        for (int i = 0; i < n; ++i)
+            out[i] = {E[i], a + b * E[i]};
+    }
 }
 
 void VictoreenFit::measure(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,

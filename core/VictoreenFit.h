@@ -10,8 +10,9 @@
 
 
 // The energies of a spectrum's points (its shift applied) and their wavelength powers.
-// One normalisation runs several fits and edge searches on the same points; with a grid
-// each wavelength is computed once and every fit reads it from here.
+// One normalisation runs several fits and edge searches on the same points, and the
+// spectra of one image stack all share its energies; with a grid each wavelength is
+// computed once and every fit reads it from here.
 struct EnergyGrid {
     std::vector<double> E;       // x_i minus the shift in force
     std::vector<double> lambda;  // kHcEVAngstrom / E_i (only when built with wavelengths)
@@ -25,34 +26,20 @@ struct EnergyGrid {
     int firstAtLeast(double v) const;
     int firstAbove(double v) const;
 
+    // A grid last built from the same energies and shift (to the bit) is kept as it
+    // is; only the wavelengths are added when they are asked for the first time.
     void build(const Spectrum& s, bool withWavelengths);
-};
-
-// Writes the n points of a curve in index order: in place when the curve has n points
-// already, else appended into reserved room, so a new curve is never zeroed first.
-class PointWriter {
-public:
-    PointWriter(std::vector<SpectrumPoint>& v, int n) : v(v), inPlace(v.size() == size_t(n))
-    {
-        if (!inPlace) {
-            v.clear();
-            v.reserve(size_t(n));
-        }
-        at = v.data();
-    }
-    void put(int i, SpectrumPoint p)
-    {
-        if (inPlace)
-            at[i] = p;
-        else
-            v.push_back(p);
-    }
 
 private:
-    std::vector<SpectrumPoint>& v;
-    SpectrumPoint* at;
-    bool inPlace;
+    std::vector<double> builtFrom; // the raw x the energies were computed from
+    double builtShift = 0;
+    bool built = false;
 };
+
+// The y range that addPoint() of the n points gives a spectrum whose range was reset:
+// the extremes folded in lanes, a zero extreme with the sign of its first occurrence,
+// which is the one the fold in index order keeps.
+void yRangeOf(const SpectrumPoint* p, int n, double& lo, double& hi);
 
 class VictoreenFit : public Spectrum {
 public:
@@ -107,6 +94,8 @@ private:
     void finish(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                 bool upperInclusive, bool keepCurve);
     void drawCurve(const Spectrum& s, const EnergyGrid& grid);
+    // (E_i, model(grid, i)) into out[0, n).
+    void modelCurve(const EnergyGrid& grid, int n, SpectrumPoint* out) const;
     void measure(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                  bool upperInclusive);
 };
