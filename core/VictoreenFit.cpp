@@ -50,6 +50,8 @@ void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
         ascending = up;
         builtShift = shift;
         hasWavelengths = false;
+        for (WindowSums& w : windows)
+            w = WindowSums();
         built = true;
     }
     if (!withWavelengths || hasWavelengths)
@@ -67,34 +69,69 @@ void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
     hasWavelengths = true;
 }
 
-void yRangeOf(const SpectrumPoint* p, int n, double& lo, double& hi)
+void YRange::fold(const SpectrumPoint* p, int n)
 {
-    double l[4] = {1e300, 1e300, 1e300, 1e300};
-    double h[4] = {-1e300, -1e300, -1e300, -1e300};
+    // The lanes in locals, which no load from p can alias.
+    double lo[4], hi[4];
+    std::copy(low, low + 4, lo);
+    std::copy(high, high + 4, hi);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         for (int k = 0; k < 4; ++k) {
-            l[k] = std::min(l[k], p[i + k].y);
-            h[k] = std::max(h[k], p[i + k].y);
+            const double y = p[i + k].y;
+            lo[k] = std::min(lo[k], y);
+            hi[k] = std::max(hi[k], y);
         }
     }
     for (; i < n; ++i) {
-        l[0] = std::min(l[0], p[i].y);
-        h[0] = std::max(h[0], p[i].y);
+        lo[0] = std::min(lo[0], p[i].y);
+        hi[0] = std::max(hi[0], p[i].y);
     }
-    lo = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
-    hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
-    // Extremes of different lanes that compare equal are the same number, except
-    // that a zero may carry either sign; the fold in index order keeps the first.
+    std::copy(lo, lo + 4, low);
+    std::copy(hi, hi + 4, high);
+}
+
+void YRange::result(const SpectrumPoint* p, int n, double& lo, double& hi) const
+{
+    lo = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
+    hi = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
     if (lo == 0 || hi == 0) {
         int z = 0;
-        while (p[z].y != 0)
+        while (z < n && p[z].y != 0)
             ++z;
         if (lo == 0)
             lo = p[z].y;
         if (hi == 0)
             hi = p[z].y;
     }
+}
+
+void yRangeOf(const SpectrumPoint* p, int n, double& lo, double& hi)
+{
+    YRange r;
+    r.fold(p, n);
+    r.result(p, n, lo, hi);
+}
+
+bool EnergyGrid::findWindowSums(int first, int stop, bool victoreen, double sums[5]) const
+{
+    for (const WindowSums& w : windows) {
+        if (w.first == first && w.stop == stop && w.victoreen == victoreen) {
+            std::copy(w.sums, w.sums + 5, sums);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EnergyGrid::keepWindowSums(int first, int stop, bool victoreen, const double sums[5]) const
+{
+    WindowSums& w = windows[nextWindow];
+    nextWindow = (nextWindow + 1) % kWindows;
+    w.first = first;
+    w.stop = stop;
+    w.victoreen = victoreen;
+    std::copy(sums, sums + 5, w.sums);
 }
 
 void EnergyGrid::xRange(double& lo, double& hi) const
@@ -199,6 +236,39 @@ int lineSums(const SpectrumPoint* p, const double* E, int first, int stop, doubl
     return counted;
 }
 
+// The sums of a window [first, stop) that take the data, for a window whose sums of
+// the energies alone are known; the same chains in the same order as above.
+void lineDataSums(const SpectrumPoint* p, const double* E, int first, int stop, LineSums& s)
+{
+    double sy = 0, sEy = 0;
+    for (int i = first; i < stop; ++i) {
+        const double y = p[i].y;
+        sy += y;
+        sEy += E[i] * y;
+    }
+    s.sy = sy;
+    s.sEy = sEy;
+}
+
+void victoreenDataSums(const SpectrumPoint* p, const EnergyGrid& g, int first, int stop,
+                       VictoreenSums& s)
+{
+    const double* lam = g.lambda.data();
+    const double* lam3 = g.lambda3.data();
+    double sy = 0, s3y = 0, s4y = 0;
+    for (int i = first; i < stop; ++i) {
+        const double y = p[i].y;
+        const double L3 = lam3[i];
+        const double L4 = lam[i] * L3;
+        sy += y;
+        s3y += L3 * y;
+        s4y += L4 * y;
+    }
+    s.sy = sy;
+    s.s3y = s3y;
+    s.s4y = s4y;
+}
+
 template <bool Walk>
 int victoreenSums(const SpectrumPoint* p, const EnergyGrid& g, int first, int stop, double lo,
                   double hi, VictoreenSums& s)
@@ -262,11 +332,27 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
     const int first = sorted ? grid.firstAtLeast(lo) : 0;
     const int stop = sorted ? std::max(first, grid.firstAtLeast(hi)) : n;
     const SpectrumPoint* p = s.points.data();
+    // The point count of the window is set with the rms below.
     bool result;
+    // On a window whose sums of the energies alone are known from an earlier fit on
+    // this grid only the sums with the data are formed; N counted 1 at a time is the
+    // point count exactly.
+    double known[5];
+    const bool haveKnown = sorted && grid.findWindowSums(first, stop, victoreen, known);
     if (!victoreen) {
         LineSums t;
-        nPoints = sorted ? lineSums<false>(p, grid.E.data(), first, stop, lo, hi, t)
-                         : lineSums<true>(p, grid.E.data(), first, stop, lo, hi, t);
+        if (haveKnown) {
+            t.N = stop - first;
+            t.sE = known[0];
+            t.sEE = known[1];
+            lineDataSums(p, grid.E.data(), first, stop, t);
+        } else if (sorted) {
+            lineSums<false>(p, grid.E.data(), first, stop, lo, hi, t);
+            const double energyOnly[5] = {t.sE, t.sEE, 0, 0, 0};
+            grid.keepWindowSums(first, stop, victoreen, energyOnly);
+        } else {
+            lineSums<true>(p, grid.E.data(), first, stop, lo, hi, t);
+        }
         if (t.N < 2) {
             b = 0;
             a = t.sy;
@@ -281,8 +367,21 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
         }
     } else {
         VictoreenSums t;
-        nPoints = sorted ? victoreenSums<false>(p, grid, first, stop, lo, hi, t)
-                         : victoreenSums<true>(p, grid, first, stop, lo, hi, t);
+        if (haveKnown) {
+            t.N = stop - first;
+            t.s3 = known[0];
+            t.s4 = known[1];
+            t.s33 = known[2];
+            t.s34 = known[3];
+            t.s44 = known[4];
+            victoreenDataSums(p, grid, first, stop, t);
+        } else if (sorted) {
+            victoreenSums<false>(p, grid, first, stop, lo, hi, t);
+            const double energyOnly[5] = {t.s3, t.s4, t.s33, t.s34, t.s44};
+            grid.keepWindowSums(first, stop, victoreen, energyOnly);
+        } else {
+            victoreenSums<true>(p, grid, first, stop, lo, hi, t);
+        }
         // Solved whatever N is: an empty window meets a zero pivot and reports false.
         double m[3][3] = {{t.N, t.s3, t.s4}, {t.s3, t.s33, t.s34}, {t.s4, t.s34, t.s44}};
         const double rhs[3] = {t.sy, t.s3y, t.s4y};
@@ -342,21 +441,21 @@ void VictoreenFit::drawCurve(const Spectrum& s, const EnergyGrid& grid)
 {
     const int n = s.count();
     points.resize(size_t(n));
-    modelCurve(grid, n, points.data());
+    modelCurve(grid, 0, n, points.data());
     resetRange();
     grid.xRange(min.x, max.x);
     yRangeOf(points.data(), n, min.y, max.y);
 }
 
-void VictoreenFit::modelCurve(const EnergyGrid& grid, int n, SpectrumPoint* out) const
+void VictoreenFit::modelCurve(const EnergyGrid& grid, int first, int n, SpectrumPoint* out) const
 {
     // Each point on its own, in one loop per model, so that both are vectorised.
-    const double* E = grid.E.data();
+    const double* E = grid.E.data() + first;
     const double a = this->a;
     if (victoreen) {
         const double c3 = this->c3, c4 = this->c4;
-        const double* lam = grid.lambda.data();
-        const double* lam3 = grid.lambda3.data();
+        const double* lam = grid.lambda.data() + first;
+        const double* lam3 = grid.lambda3.data() + first;
         for (int i = 0; i < n; ++i)
             out[i] = {E[i], a + (c4 * lam[i] + c3) * lam3[i]};
     } else {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -45,30 +46,29 @@ void normCurves(int n, const double* __restrict X, const SpectrumPoint* __restri
 
 // The threshold lies halfway between the extremes of the smooth stretches: the
 // residuals r_i whose step to the next one is smaller than the rms. On noisy data the
-// smoothness test is a coin toss, so it picks a value instead of a branch: r or a NaN,
-// which std::min and std::max pass over. The extremes are folded in four independent
-// lanes, which the compiler turns into vector operations; they are the same values in
-// any order (the threshold only meets comparisons, so not even the sign of a zero
-// matters).
+// smoothness test is a coin toss, so it picks a value instead of taking a branch: the
+// extreme with r_i or the extreme as it was, which is what folding in r_i or a NaN
+// (which std::min and std::max pass over) gives. The extremes are folded in four
+// independent lanes; they are the same values in any order (the threshold only meets
+// comparisons, so not even the sign of a zero matters).
 double edgeThreshold(const double* r, int n, double rms)
 {
-    const double skip = std::numeric_limits<double>::quiet_NaN();
     double smallest[4] = {1e300, 1e300, 1e300, 1e300};
     double largest[4] = {-1e300, -1e300, -1e300, -1e300};
+    auto fold = [&](int k, int i) {
+        const bool smooth = rms > std::fabs(r[i] - r[i + 1]);
+        const double hi = std::max(largest[k], r[i]);
+        const double lo = std::min(smallest[k], r[i]);
+        largest[k] = smooth ? hi : largest[k];
+        smallest[k] = smooth ? lo : smallest[k];
+    };
     const int pairs = n - 1;
     int i = 0;
-    for (; i + 4 <= pairs; i += 4) {
-        for (int k = 0; k < 4; ++k) {
-            const double v = rms > std::fabs(r[i + k] - r[i + k + 1]) ? r[i + k] : skip;
-            largest[k] = std::max(largest[k], v);
-            smallest[k] = std::min(smallest[k], v);
-        }
-    }
-    for (; i < pairs; ++i) {
-        const double v = rms > std::fabs(r[i] - r[i + 1]) ? r[i] : skip;
-        largest[0] = std::max(largest[0], v);
-        smallest[0] = std::min(smallest[0], v);
-    }
+    for (; i + 4 <= pairs; i += 4)
+        for (int k = 0; k < 4; ++k)
+            fold(k, i + k);
+    for (; i < pairs; ++i)
+        fold(0, i);
     const double lo = std::min(std::min(smallest[0], smallest[1]), std::min(smallest[2], smallest[3]));
     const double hi = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
     return (lo + hi) / 2;
@@ -126,7 +126,7 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
     // The better of the two backgrounds is the reference curve.
     const VictoreenFit& f = post.rms > pre.rms ? pre : post;
     const int n = count();
-    const SpectrumPoint* p = points.data();
+    const SpectrumPoint* p = std::as_const(points).data();
     std::vector<double>& r = scratch().residuals;
     r.resize(n);
     // f.model(grid, i) spelled out on local coefficients, which the stores into r
@@ -226,26 +226,34 @@ void XafsSpectrum::analyze(bool victoreen)
         curves[k]->points.resize(size_t(n));
         out[k] = curves[k]->points.data();
     }
-    const SpectrumPoint* p = points.data();
+    const SpectrumPoint* p = std::as_const(points).data();
+    const SpectrumPoint* preP = std::as_const(pre.points).data();
+    const SpectrumPoint* postP = std::as_const(post.points).data();
     const int nPre = pre.count();
     const int nPost = post.count();
     // Both backgrounds normally cover every point; the tail is for an empty one.
     const int both = std::min(n, std::min(nPre, nPost));
-    normCurves(both, X, p, pre.points.data(), post.points.data(), dMut, out[0], out[1],
-               out[2], out[3]);
+    normCurves(both, X, p, preP, postP, dMut, out[0], out[1], out[2], out[3]);
     for (int i = both; i < n; ++i) {
-        const SpectrumPoint preI{0, i < nPre ? pre.points[i].y : 0.0};
-        const SpectrumPoint postI{0, i < nPost ? post.points[i].y : 0.0};
+        const SpectrumPoint preI{0, i < nPre ? preP[i].y : 0.0};
+        const SpectrumPoint postI{0, i < nPost ? postP[i].y : 0.0};
         normCurves(1, X + i, p + i, &preI, &postI, dMut, out[0] + i, out[1] + i, out[2] + i,
                    out[3] + i);
     }
     double xLo = 1e300, xHi = -1e300;
     grid.xRange(xLo, xHi);
-    for (int k = 0; k < 4; ++k) {
-        curves[k]->min.x = xLo;
-        curves[k]->max.x = xHi;
-        yRangeOf(out[k], n, curves[k]->min.y, curves[k]->max.y);
+    for (Spectrum* c : curves) {
+        c->min.x = xLo;
+        c->max.x = xHi;
     }
+    yRangeOf(out[0], n, norm.min.y, norm.max.y);
+    yRangeOf(out[1], n, dnPostBase.min.y, dnPostBase.max.y);
+    yRangeOf(out[3], n, dnpb.min.y, dnpb.max.y);
+    // x -> x + 1 never reverses an order and gives a zero only from -1, always +0:
+    // the extremes of norm plus 1 are those that norm + 1 folds to, to the bit (the
+    // bounds a fold starts from, +-1e300, are their own neighbours plus 1).
+    normPlus1.min.y = norm.min.y + 1;
+    normPlus1.max.y = norm.max.y + 1;
 }
 
 double XafsSpectrum::doubleNormalizedPreBase(double E) const

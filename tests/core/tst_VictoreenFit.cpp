@@ -326,6 +326,46 @@ private slots:
         }
     }
 
+    // A fit on a grid that fitted the same window before (of these energies or of
+    // others, with either model) is the fit on a fresh grid.
+    void fitOnAGridUsedBefore_data()
+    {
+        QTest::addColumn<Spectrum>("before");
+        QTest::addColumn<bool>("victoreenBefore");
+        QTest::addColumn<Spectrum>("now");
+        QTest::addColumn<bool>("victoreen");
+        const Spectrum s = victoreenData(12, 0.3, -0.02, 0.004);
+        Spectrum values = s;
+        for (int i = 0; i < values.count(); ++i)
+            values.points[i].y += 0.001 * ((i * 7) % 5);
+        Spectrum energies = values;
+        for (SpectrumPoint& p : energies.points)
+            p.x += 3; // the window keeps its indices, not its sums
+        QTest::newRow("other values, victoreen") << s << true << values << true;
+        QTest::newRow("other values, line") << s << false << values << false;
+        QTest::newRow("other energies, victoreen") << values << true << energies << true;
+        QTest::newRow("other energies, line") << values << false << energies << false;
+        QTest::newRow("line, then victoreen") << s << false << values << true;
+        QTest::newRow("victoreen, then line") << s << true << values << false;
+    }
+    void fitOnAGridUsedBefore()
+    {
+        QFETCH(Spectrum, before);
+        QFETCH(bool, victoreenBefore);
+        QFETCH(Spectrum, now);
+        QFETCH(bool, victoreen);
+        EnergyGrid used, fresh;
+        VictoreenFit f, g;
+        used.build(before, true);
+        QVERIFY(f.fit(before, used, 7050, 7950, victoreenBefore));
+        used.build(now, true);
+        fresh.build(now, true);
+        QCOMPARE(f.fit(now, used, 7050, 7950, victoreen), g.fit(now, fresh, 7050, 7950, victoreen));
+        QVERIFY(same(f.a, g.a) && same(f.b, g.b) && same(f.c3, g.c3) && same(f.c4, g.c4));
+        QVERIFY(same(f.rms, g.rms));
+        QCOMPARE(f.nPoints, g.nPoints);
+    }
+
     // The range in lanes is the range of addPoint() one by one, to the sign of a zero.
     void yRangeAsAddPoint_data()
     {
