@@ -22,7 +22,7 @@ void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
 {
     const int n = s.count();
     const double shift = s.appliedShift();
-    const SpectrumPoint* p = s.points.data();
+    const SpectrumPoint* p = s.points.constData();
     // The same energies to the bit give the same grid to the bit; the test runs over
     // every point without an early exit, so that it is vectorised.
     bool same = built && int(builtFrom.size()) == n && bitsOf(shift) == bitsOf(builtShift);
@@ -331,7 +331,7 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
     const bool sorted = bisectable(grid, lo, hi);
     const int first = sorted ? grid.firstAtLeast(lo) : 0;
     const int stop = sorted ? std::max(first, grid.firstAtLeast(hi)) : n;
-    const SpectrumPoint* p = s.points.data();
+    const SpectrumPoint* p = s.points.constData();
     // The point count of the window is set with the rms below.
     bool result;
     // On a window whose sums of the energies alone are known from an earlier fit on
@@ -440,11 +440,12 @@ void VictoreenFit::finish(const Spectrum& s, const EnergyGrid& grid, double lo, 
 void VictoreenFit::drawCurve(const Spectrum& s, const EnergyGrid& grid)
 {
     const int n = s.count();
-    points.resize(size_t(n));
-    modelCurve(grid, 0, n, points.data());
+    // Storage of n points of its own, not copied out of a copy's: every one is written.
+    SpectrumPoint* out = points.rewrite(size_t(n));
+    modelCurve(grid, 0, n, out);
     resetRange();
     grid.xRange(min.x, max.x);
-    yRangeOf(points.data(), n, min.y, max.y);
+    yRangeOf(out, n, min.y, max.y);
 }
 
 void VictoreenFit::modelCurve(const EnergyGrid& grid, int first, int n, SpectrumPoint* out) const
@@ -470,7 +471,7 @@ void VictoreenFit::measure(const Spectrum& s, const EnergyGrid& grid, double lo,
 {
     // The rms over the window, in index order, on the curve's model values.
     const int n = s.count();
-    const SpectrumPoint* data = s.points.data();
+    const SpectrumPoint* data = s.points.constData();
     const double* E = grid.E.data();
     const Model m{victoreen, a, b, c3, c4, E, grid.lambda.data(), grid.lambda3.data()};
     auto inWindow = [&](double e) { return lo <= e && (upperInclusive ? e <= hi : e < hi); };

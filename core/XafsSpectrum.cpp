@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace {
 
@@ -126,7 +125,7 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
     // The better of the two backgrounds is the reference curve.
     const VictoreenFit& f = post.rms > pre.rms ? pre : post;
     const int n = count();
-    const SpectrumPoint* p = std::as_const(points).data();
+    const SpectrumPoint* p = points.constData();
     std::vector<double>& r = scratch().residuals;
     r.resize(n);
     // f.model(grid, i) spelled out on local coefficients, which the stores into r
@@ -222,13 +221,11 @@ void XafsSpectrum::analyze(bool victoreen)
     // One point per measured point; a background without point i counts as 0 there.
     Spectrum* curves[4] = {&norm, &dnPostBase, &normPlus1, &dnpb};
     SpectrumPoint* out[4];
-    for (int k = 0; k < 4; ++k) {
-        curves[k]->points.resize(size_t(n));
-        out[k] = curves[k]->points.data();
-    }
-    const SpectrumPoint* p = std::as_const(points).data();
-    const SpectrumPoint* preP = std::as_const(pre.points).data();
-    const SpectrumPoint* postP = std::as_const(post.points).data();
+    for (int k = 0; k < 4; ++k)
+        out[k] = curves[k]->points.rewrite(size_t(n));
+    const SpectrumPoint* p = points.constData();
+    const SpectrumPoint* preP = pre.points.constData();
+    const SpectrumPoint* postP = post.points.constData();
     const int nPre = pre.count();
     const int nPost = post.count();
     // Both backgrounds normally cover every point; the tail is for an empty one.

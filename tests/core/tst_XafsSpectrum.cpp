@@ -2,10 +2,15 @@
 
 #include "core/LinAlg.h"
 
+#include <QSemaphore>
 #include <QtTest>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 Q_DECLARE_METATYPE(Spectrum)
 
@@ -344,6 +349,77 @@ class Carrier : public QObject {
 signals:
     void bySpectrum(const XafsSpectrum& s);
     void byPointer(XafsSpectrum* s);
+};
+
+namespace {
+
+// The measured points and the six curves of a spectrum, in one order.
+constexpr int kCurves = 7;
+const char* const kCurveNames[kCurves] = {"points", "pre", "post", "norm",
+                                          "dnPostBase", "normPlus1", "dnpb"};
+
+Spectrum& curveOf(XafsSpectrum& x, int k)
+{
+    Spectrum* curves[kCurves] = {&x, &x.pre, &x.post, &x.norm, &x.dnPostBase, &x.normPlus1, &x.dnpb};
+    return *curves[k];
+}
+
+const Spectrum& curveOf(const XafsSpectrum& x, int k)
+{
+    return curveOf(const_cast<XafsSpectrum&>(x), k);
+}
+
+using Snapshot = std::vector<std::vector<SpectrumPoint>>;
+
+Snapshot snapshot(const XafsSpectrum& x)
+{
+    Snapshot s;
+    for (int k = 0; k < kCurves; ++k)
+        s.push_back(curveOf(x, k).points);
+    return s;
+}
+
+bool sameBits(const SpectrumPoints& a, const std::vector<SpectrumPoint>& b)
+{
+    return a.size() == b.size() &&
+           (b.empty() || std::memcmp(a.data(), b.data(), b.size() * sizeof(SpectrumPoint)) == 0);
+}
+
+bool sameBits(const XafsSpectrum& x, const Snapshot& s)
+{
+    for (int k = 0; k < kCurves; ++k)
+        if (!sameBits(curveOf(x, k).points, s[size_t(k)]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Holds the copy a queued signal brought to its thread and reads it over and over until
+// the sender has finished rewriting its own spectrum.
+class Reader : public QObject {
+    Q_OBJECT
+public:
+    Snapshot expected;
+    QSemaphore started, finished;
+    std::atomic<bool> writerDone{false};
+    const SpectrumPoint* seen = nullptr;
+    int rounds = 0;
+    int mismatches = 0;
+
+public slots:
+    void read(const XafsSpectrum& s)
+    {
+        seen = s.dnpb.points.constData();
+        started.release();
+        bool last;
+        do {
+            last = writerDone.load();
+            mismatches += !sameBits(s, expected);
+            ++rounds;
+        } while (!last);
+        finished.release();
+    }
 };
 
 class TestXafsSpectrum : public QObject {
@@ -694,6 +770,86 @@ private slots:
         }
         b.dnpb.points[0].y = 42; // own storage
         QVERIFY(a.dnpb.points[0].y != 42);
+    }
+
+    void copiesShareEveryCurveUntilWritten_data()
+    {
+        QTest::addColumn<int>("curve"); // -1: the measured points changed and normalised again
+        QTest::addColumn<bool>("writeCopy");
+        for (bool writeCopy : {false, true}) {
+            const char* writer = writeCopy ? "copy" : "original";
+            for (int k = 0; k < kCurves; ++k)
+                QTest::addRow("%s writes %s", writer, kCurveNames[k]) << k << writeCopy;
+            QTest::addRow("%s normalised again", writer) << -1 << writeCopy;
+        }
+    }
+
+    void copiesShareEveryCurveUntilWritten()
+    {
+        QFETCH(int, curve);
+        QFETCH(bool, writeCopy);
+        XafsSpectrum original(kEdge(), "k", true, 0);
+        XafsSpectrum copy = original;
+        // Reading, even through a spectrum that may be written, copies nothing.
+        QCOMPARE(copy.findEdge(copy.E0), original.findEdge(original.E0));
+        for (int k = 0; k < kCurves; ++k) {
+            QVERIFY2(curveOf(copy, k).points.sharesWith(curveOf(original, k).points),
+                     kCurveNames[k]);
+        }
+        XafsSpectrum& writer = writeCopy ? copy : original;
+        const XafsSpectrum& reader = writeCopy ? original : copy;
+        const Snapshot before = snapshot(reader);
+        // The same change on a spectrum that never shared anything.
+        XafsSpectrum alone(kEdge(), "k", true, 0);
+        for (XafsSpectrum* x : {&writer, &alone}) {
+            if (curve >= 0) {
+                curveOf(*x, curve).points[3].y += 1;
+            } else {
+                SpectrumPoint* p = x->points.data();
+                for (int i = 0; i < x->count(); ++i)
+                    p[i].y *= 1.5;
+                x->analyze(false);
+            }
+        }
+        QVERIFY(sameBits(reader, before));
+        QVERIFY(sameBits(writer, snapshot(alone)));
+        QVERIFY(!sameBits(writer, before));
+        for (int k = 0; k < kCurves; ++k) {
+            const bool written = curve < 0 || k == curve;
+            QVERIFY2(curveOf(writer, k).points.sharesWith(curveOf(reader, k).points) != written,
+                     kCurveNames[k]);
+        }
+    }
+
+    void aCopyOnAnotherThreadStaysWhileTheSenderRewrites()
+    {
+        registerXafsSpectrumTypes();
+        XafsSpectrum original(kEdge(), "sent", true, 0);
+        Reader reader;
+        reader.expected = snapshot(original);
+        QThread thread;
+        reader.moveToThread(&thread);
+        thread.start();
+        Carrier carrier;
+        connect(&carrier, &Carrier::bySpectrum, &reader, &Reader::read, Qt::QueuedConnection);
+        emit carrier.bySpectrum(original);
+        reader.started.acquire();
+        // The reader holds the very storage the sender is about to rewrite.
+        QCOMPARE(reader.seen, std::as_const(original.dnpb.points).constData());
+        for (int round = 0; round < 50; ++round) {
+            SpectrumPoint* p = original.points.data();
+            for (int i = 0; i < original.count(); ++i)
+                p[i].y += 1e-3 * (i % 7);
+            original.analyze(round % 2 == 1);
+            original.dnpb.points[0].y = round;
+        }
+        reader.writerDone = true;
+        reader.finished.acquire();
+        thread.quit();
+        QVERIFY(thread.wait());
+        QCOMPARE(reader.mismatches, 0);
+        QVERIFY(reader.rounds > 0);
+        QVERIFY(!sameBits(original, reader.expected));
     }
 
     void readers_data()
