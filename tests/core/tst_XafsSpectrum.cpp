@@ -16,9 +16,10 @@ Q_DECLARE_METATYPE(Spectrum)
 
 namespace {
 
+// The same number to the bit, a zero's sign included; any NaN is the same as any other.
 bool same(double a, double b)
 {
-    return a == b || (std::isnan(a) && std::isnan(b));
+    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
 }
 
 bool sameCurve(const Spectrum& a, const Spectrum& b)
@@ -258,11 +259,14 @@ Result analyze(const Spectrum& s, bool vic)
 }
 } // namespace plain
 
+// The same points, and the range that adding them one by one gives.
 bool sameCurve(const Spectrum& a, const std::vector<SpectrumPoint>& b)
 {
     Spectrum c;
-    c.points = b;
-    return sameCurve(a, c);
+    for (const SpectrumPoint& p : b)
+        c.addPoint(p.x, p.y);
+    return sameCurve(a, c) && same(a.min.x, c.min.x) && same(a.min.y, c.min.y)
+           && same(a.max.x, c.max.x) && same(a.max.y, c.max.y);
 }
 
 bool sameFit(const VictoreenFit& f, const plain::Fit& g)
@@ -505,7 +509,7 @@ private slots:
         static_cast<Spectrum&>(x) = s;
         x.analyze(victoreen);
         const plain::Result r = plain::analyze(s, victoreen);
-        auto check = [&](const XafsSpectrum& x) {
+        auto check = [](const XafsSpectrum& x, const plain::Result& r) {
             QVERIFY(same(x.E0, r.E0));
             QVERIFY(same(x.dMut, r.dMut));
             QVERIFY(sameFit(x.pre, r.pre));
@@ -515,12 +519,27 @@ private slots:
             QVERIFY(sameCurve(x.normPlus1, r.normPlus1));
             QVERIFY(sameCurve(x.dnpb, r.dnpb));
         };
-        check(x);
+        check(x, r);
         // Again on curves of the right length (overwritten in place), and on a new
         // object (whose curves are new).
         x.analyze(victoreen);
-        check(x);
-        check(XafsSpectrum(s, "y", victoreen, 0));
+        check(x, r);
+        check(XafsSpectrum(s, "y", victoreen, 0), r);
+        // Other values on the same energies, where the energies' wavelengths of the
+        // spectrum before serve again, also with the other model; then the same points
+        // with the shift switched, and with one energy moved, where they must not.
+        Spectrum other = s;
+        for (SpectrumPoint& q : other.points)
+            q.y = 1.5 * q.y - 0.2;
+        check(XafsSpectrum(other, "o", victoreen, 0), plain::analyze(other, victoreen));
+        check(XafsSpectrum(other, "o", !victoreen, 0), plain::analyze(other, !victoreen));
+        other.shiftOn = !other.shiftOn;
+        other.shift = 3;
+        check(XafsSpectrum(other, "o", victoreen, 0), plain::analyze(other, victoreen));
+        if (other.count() > 1) {
+            other.points[other.count() - 2].x += 0.5;
+            check(XafsSpectrum(other, "o", victoreen, 0), plain::analyze(other, victoreen));
+        }
     }
 
     void kEdgeNormalises_data()
