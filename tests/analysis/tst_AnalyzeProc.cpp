@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -98,24 +97,9 @@ QString show(const QVector<double>& v)
 // Two answers agree to the bit in every coefficient, point of the fitted curve and residual.
 bool sameAnswer(const LCFFitResult& a, const LCFFitResult& b)
 {
-    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    auto sameList = [&](const QVector<double>& x, const QVector<double>& y) {
-        if (x.size() != y.size())
-            return false;
-        for (int i = 0; i < x.size(); ++i)
-            if (!same(x[i], y[i]))
-                return false;
-        return true;
-    };
-    if (a.refIndex != b.refIndex || !sameList(a.coefs, b.coefs) ||
-        !sameList(a.coefsXJump, b.coefsXJump) || !same(a.z, b.z) ||
-        a.fitted.points.size() != b.fitted.points.size() || !same(a.fitted.dMut, b.fitted.dMut))
-        return false;
-    for (std::size_t i = 0; i < a.fitted.points.size(); ++i)
-        if (!same(a.fitted.points[i].x, b.fitted.points[i].x) ||
-            !same(a.fitted.points[i].y, b.fitted.points[i].y))
-            return false;
-    return true;
+    return a.refIndex == b.refIndex && samefit::sameList(a.coefs, b.coefs) &&
+           samefit::sameList(a.coefsXJump, b.coefsXJump) && samefit::sameBits(a.z, b.z) &&
+           samefit::sameCurve(a.fitted, b.fitted) && samefit::sameBits(a.fitted.dMut, b.fitted.dMut);
 }
 
 // Sends requests from the test thread as the Analyzer does and keeps every answer in
