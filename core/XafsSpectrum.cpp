@@ -104,10 +104,8 @@ bool XafsSpectrum::fitPrePost(double e0, bool victoreen)
 bool XafsSpectrum::fitPrePost(double e0, bool victoreen, const EnergyGrid& grid,
                               bool keepCurves)
 {
-    const bool preOk = pre.fit(*this, grid, e0 + preStart, e0 + preEnd, victoreen, keepCurves);
-    const bool postOk =
-        post.fit(*this, grid, e0 + postStart, e0 + postEnd, victoreen, keepCurves);
-    return preOk && postOk;
+    return VictoreenFit::fitBoth(pre, e0 + preStart, e0 + preEnd, post, e0 + postStart,
+                                 e0 + postEnd, *this, grid, victoreen, keepCurves);
 }
 
 bool XafsSpectrum::keepCurves(double e0, const EnergyGrid& grid)
