@@ -1,30 +1,38 @@
 #pragma once
 // The point list of a Spectrum. Spectra are copied all the time: every analysis request
 // carries the sample and each reference spectrum, every answer a fitted spectrum, and an
-// XafsSpectrum holds seven curves. The list is therefore implicitly shared: a copy only
-// takes a reference to the same points, and the storage is copied when one holder
-// writes while another still reads it. The reference count is atomic, so a copy may be
-// handed to another thread (a queued signal does exactly that) while the sender goes on
-// rewriting its own.
+// XafsSpectrum holds seven curves. The list is therefore shared between copies: a copy
+// only takes a reference to the same storage, and a holder that writes while another
+// still reads gets storage of its own first.
 //
 // The interface is that of std::vector. Reading through a const list never copies;
 // every non-const accessor (data(), operator[], begin(), front(), ...) first makes the
 // storage this list's own, so a loop that writes takes data() once and writes through
 // the pointer.
+//
+// Copies may be handed to other threads (a queued signal does exactly that) while the
+// sender goes on rewriting its own: the reference count is atomic, and storage is
+// written only by a holder that found itself the only one. That test is an acquire load
+// which pairs with the release of every other holder that let the storage go, so their
+// last reads happen before the first write; nobody can take a new reference meanwhile,
+// since only the sole holder can be copied from.
 
-#include <QVector>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 struct SpectrumPoint {
     double x = 0;
     double y = 0;
 };
-// Points are copied and moved as bytes; a new point is zeroed, which is {0, 0}.
+// Points are copied and moved as bytes; a new point made by resize() is zeroed, which
+// is {0, 0}.
 Q_DECLARE_TYPEINFO(SpectrumPoint, Q_PRIMITIVE_TYPE);
 
 class SpectrumPoints {
@@ -40,12 +48,35 @@ public:
     using const_iterator = const SpectrumPoint*;
 
     SpectrumPoints() = default;
-    SpectrumPoints(std::initializer_list<SpectrumPoint> list) : v(list) {}
+    SpectrumPoints(const SpectrumPoints& other) noexcept : b(other.b), p(other.p), n(other.n)
+    {
+        if (b)
+            b->ref.fetch_add(1, std::memory_order_relaxed);
+    }
+    SpectrumPoints(SpectrumPoints&& other) noexcept : b(other.b), p(other.p), n(other.n)
+    {
+        other.b = nullptr;
+        other.p = nullptr;
+        other.n = 0;
+    }
+    SpectrumPoints(std::initializer_list<SpectrumPoint> list) { assign(list.begin(), list.size()); }
     // A list of its own, filled from a plain vector.
     SpectrumPoints(const std::vector<SpectrumPoint>& from) { assign(from.data(), from.size()); }
+    ~SpectrumPoints() { release(); }
+
+    SpectrumPoints& operator=(const SpectrumPoints& other) noexcept
+    {
+        SpectrumPoints(other).swap(*this);
+        return *this;
+    }
+    SpectrumPoints& operator=(SpectrumPoints&& other) noexcept
+    {
+        SpectrumPoints(std::move(other)).swap(*this);
+        return *this;
+    }
     SpectrumPoints& operator=(std::initializer_list<SpectrumPoint> list)
     {
-        v = list;
+        assign(list.begin(), list.size());
         return *this;
     }
     SpectrumPoints& operator=(const std::vector<SpectrumPoint>& from)
@@ -56,87 +87,137 @@ public:
     // A plain vector of its own, for code that keeps the points apart from the spectrum.
     operator std::vector<SpectrumPoint>() const { return {begin(), end()}; }
 
-    size_type size() const { return size_type(v.size()); }
-    bool empty() const { return v.isEmpty(); }
-    size_type capacity() const { return size_type(v.capacity()); }
+    size_type size() const { return n; }
+    bool empty() const { return n == 0; }
+    size_type capacity() const { return b ? b->capacity : 0; }
 
-    const SpectrumPoint* data() const { return v.constData(); }
-    const SpectrumPoint* constData() const { return v.constData(); }
-    SpectrumPoint* data() { return v.data(); }
+    const SpectrumPoint* data() const { return p; }
+    const SpectrumPoint* constData() const { return p; }
+    SpectrumPoint* data()
+    {
+        if (b && !alone())
+            reallocate(n);
+        return p;
+    }
 
-    const SpectrumPoint& operator[](size_type i) const { return v.constData()[i]; }
-    SpectrumPoint& operator[](size_type i) { return v.data()[i]; }
+    const SpectrumPoint& operator[](size_type i) const { return p[i]; }
+    SpectrumPoint& operator[](size_type i) { return data()[i]; }
 
-    const_iterator begin() const { return v.constData(); }
-    const_iterator end() const { return v.constData() + v.size(); }
+    const_iterator begin() const { return p; }
+    const_iterator end() const { return p + n; }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
-    iterator begin() { return v.data(); }
-    iterator end() { return v.data() + v.size(); }
+    iterator begin() { return data(); }
+    iterator end() { return data() + n; }
 
-    const SpectrumPoint& front() const { return v.constData()[0]; }
-    const SpectrumPoint& back() const { return v.constData()[v.size() - 1]; }
-    SpectrumPoint& front() { return v.data()[0]; }
-    SpectrumPoint& back() { return v.data()[v.size() - 1]; }
+    const SpectrumPoint& front() const { return p[0]; }
+    const SpectrumPoint& back() const { return p[n - 1]; }
+    SpectrumPoint& front() { return data()[0]; }
+    SpectrumPoint& back() { return data()[n - 1]; }
 
-    void push_back(const SpectrumPoint& p) { v.append(p); }
-    void pop_back() { v.removeLast(); }
-    void reserve(size_type n) { v.reserve(int(n)); }
+    void push_back(const SpectrumPoint& q)
+    {
+        if (n < capacity() && alone()) {
+            p[n++] = q;
+            return;
+        }
+        const SpectrumPoint kept = q; // q may be one of the points about to move
+        reallocate(std::max(n + 1, 2 * n));
+        p[n++] = kept;
+    }
+    void pop_back()
+    {
+        data();
+        --n;
+    }
+    void reserve(size_type m)
+    {
+        if (m > capacity())
+            reallocate(m);
+    }
     // New points are {0, 0}.
-    void resize(size_type n) { v.resize(int(n)); }
-    // Keeps the room of storage this list owns alone; storage it shares is left to the
+    void resize(size_type m)
+    {
+        if (m > capacity() || (b && !alone()))
+            reallocate(std::max(m, n));
+        if (m > n)
+            std::fill(p + n, p + m, SpectrumPoint());
+        n = m;
+    }
+    // Keeps the room of storage this list holds alone; storage it shares is left to the
     // other holders instead of being copied only to be emptied.
     void clear()
     {
-        if (v.isDetached())
-            v.resize(0);
-        else
-            v = QVector<SpectrumPoint>();
+        if (b && !alone())
+            SpectrumPoints().swap(*this);
+        n = 0;
     }
-    iterator insert(const_iterator at, const SpectrumPoint& p)
+    iterator insert(const_iterator at, const SpectrumPoint& q)
     {
-        const int i = int(at - v.constData());
-        v.insert(i, p);
-        return data() + i;
+        const size_type i = size_type(at - p);
+        const SpectrumPoint kept = q;
+        if (n == capacity() || !alone())
+            reallocate(std::max(n + 1, 2 * n));
+        std::memmove(static_cast<void*>(p + i + 1), p + i, (n - i) * sizeof(SpectrumPoint));
+        p[i] = kept;
+        ++n;
+        return p + i;
     }
     iterator erase(const_iterator at) { return erase(at, at + 1); }
     iterator erase(const_iterator first, const_iterator last)
     {
-        const int i = int(first - v.constData());
-        v.remove(i, int(last - first));
-        return data() + i;
+        const size_type i = size_type(first - p);
+        const size_type k = size_type(last - first);
+        data();
+        std::memmove(static_cast<void*>(p + i), p + i + k, (n - i - k) * sizeof(SpectrumPoint));
+        n -= k;
+        return p + i;
     }
-    void swap(SpectrumPoints& other) noexcept { v.swap(other.v); }
-
-    // n points for the caller to overwrite every one of: what the list held is not
-    // copied out of shared storage first.
-    SpectrumPoint* rewrite(size_type n)
+    void swap(SpectrumPoints& other) noexcept
     {
-        if (!v.isDetached())
-            v = QVector<SpectrumPoint>();
-        if (n > capacity()) {
-            // Room for exactly n, without carrying over points about to be overwritten.
-            clear();
-            v.reserve(int(n));
+        std::swap(b, other.b);
+        std::swap(p, other.p);
+        std::swap(n, other.n);
+    }
+
+    // n points for the caller to overwrite every one of: what the list held is neither
+    // copied out of shared storage nor zeroed first.
+    SpectrumPoint* rewrite(size_type m)
+    {
+        if (m > capacity() || !alone()) {
+            SpectrumPoints fresh;
+            fresh.reallocate(m);
+            fresh.swap(*this);
         }
-        v.resize(int(n));
-        return v.data();
+        n = m;
+        return p;
     }
 
     // Whether both lists read the same storage (two empty lists never count).
-    bool sharesWith(const SpectrumPoints& other) const
-    {
-        return !v.isEmpty() && v.constData() == other.v.constData();
-    }
+    bool sharesWith(const SpectrumPoints& other) const { return b && b == other.b && n > 0; }
     // Whether another list holds this storage too, so that a write would copy it.
-    bool isShared() const { return !v.isEmpty() && !v.isDetached(); }
+    bool isShared() const { return b && !alone(); }
 
 private:
-    void assign(const SpectrumPoint* from, size_type n)
+    // The storage: this header, then room for capacity points.
+    struct Block {
+        std::atomic<int> ref{1};
+        size_type capacity = 0;
+    };
+
+    // The only holder of the storage (true without storage: nothing to share).
+    bool alone() const { return !b || b->ref.load(std::memory_order_acquire) == 1; }
+    // Storage of its own with room for m points (m >= n), the n points carried over.
+    void reallocate(size_type m);
+    void release() noexcept;
+    void assign(const SpectrumPoint* from, size_type m)
     {
-        SpectrumPoint* to = rewrite(n);
-        std::copy(from, from + n, to);
+        SpectrumPoint* to = rewrite(m);
+        if (m > 0)
+            std::memcpy(static_cast<void*>(to), from, m * sizeof(SpectrumPoint));
     }
 
-    QVector<SpectrumPoint> v;
+    Block* b = nullptr;
+    SpectrumPoint* p = nullptr; // the points of b, null without storage
+    size_type n = 0;
 };
