@@ -136,6 +136,19 @@ void forEachBlock(AnalyzeCond walk, Analyzed2DRes* m, Fn fn)
     } while (walk.next(&newRow));
 }
 
+// The rows of a plain request: every row with a full copy of its spectrum.
+QVector<LCFRefInput> plainRequestRows(const Analyzer& an)
+{
+    QVector<LCFRefInput> refs;
+    for (const LCFReference* row : an.lcfRefs) {
+        LCFRefInput in;
+        in.used = row->XFS->selected && row->XFS->Use->isChecked();
+        in.spectrum = *row;
+        refs.append(in);
+    }
+    return refs;
+}
+
 int nonZeroPixels(const Analyzed2DRes* m)
 {
     return areatest::nonZeroPixels(m, W, H);
@@ -243,14 +256,7 @@ private slots:
         QVERIFY(rig.runs->startLCF());
         QVERIFY(rig.waitEnd());
 
-        // The plain request of a block: every row with a full copy of its spectrum.
-        QVector<LCFRefInput> refs;
-        for (const LCFReference* row : rig.an->lcfRefs) {
-            LCFRefInput in;
-            in.used = row->XFS->selected && row->XFS->Use->isChecked();
-            in.spectrum = *row;
-            refs.append(in);
-        }
+        const QVector<LCFRefInput> refs = plainRequestRows(*rig.an);
         const double sE0 = rig.an->LCFRange1->text().toDouble();
         const double eE0 = rig.an->LCFRange2->text().toDouble();
         AnalyzeProc plain;
@@ -274,6 +280,50 @@ private slots:
         QVERIFY(samefit::sameFit(rig.an->lcfFit, last));
         QVERIFY(samefit::sameSpectrum(rig.an->lcfResult, last.fitted));
         QCOMPARE(rig.an->DispZansa->text(), QString::number(last.z, 'g', 6));
+    }
+
+    // A 2-D answer taken during the run waits with its curve and residual for the run's
+    // end; one that arrives after the run (the block in flight when it stopped) is
+    // shown at once. Either way the Analyzer ends with what a single request leaves.
+    void runAnswersCompletedByTheAnalyzer_data()
+    {
+        QTest::addColumn<bool>("duringRun");
+        QTest::newRow("taken during the run") << true;
+        QTest::newRow("arriving after it") << false;
+    }
+    void runAnswersCompletedByTheAnalyzer()
+    {
+        QFETCH(bool, duringRun);
+        Rig rig;
+        rig.loadReferences(refAFile, refBFile);
+        const QVector<LCFRefInput> refs = plainRequestRows(*rig.an);
+        const XafsSpectrum s(mixedSpectrum(0.35), "blk", false, 0);
+        AnalyzeProc worker;
+        LCFFitResult single, block;
+        connect(&worker, &AnalyzeProc::finished, this, [&](const LCFFitResult& r) {
+            (r.continuous ? block : single) = r;
+        });
+        worker.analyzeSpectrum0(s, refs, false, 7060, 7160, 1);
+        worker.setContAccess(true);
+        worker.analyzeSpectrum0(s, refs, false, 7060, 7160, 2);
+        QVERIFY(block.fittedPending && block.continuous);
+
+        const XafsSpectrum shownBefore = rig.an->lcfResult;
+        rig.an->DispZansa->setText("before");
+        rig.an->awaitedLCF = block.requestId;
+        rig.an->setContAccess(duringRun);
+        rig.an->analyzeSpectrumFinished(block);
+        if (duringRun) {
+            QVERIFY(rig.an->lcfFit.fittedPending);
+            QVERIFY(samefit::sameSpectrum(rig.an->lcfResult, shownBefore));
+            QCOMPARE(rig.an->DispZansa->text(), QString("before"));
+            rig.an->setContAccess(false);
+        }
+        single.continuous = true;
+        single.requestId = block.requestId;
+        QVERIFY(samefit::sameFit(rig.an->lcfFit, single));
+        QVERIFY(samefit::sameSpectrum(rig.an->lcfResult, single.fitted));
+        QCOMPARE(rig.an->DispZansa->text(), QString::number(single.z, 'g', 6));
     }
 
     // A single block: one spectrum, progress 100.00, and one answer when a batch line
@@ -377,6 +427,10 @@ private slots:
         QCOMPARE(nonZeroPixels(rig.lcfMap(2, 1)), 3);
         QCOMPARE(answers.count(), batch ? 1 : 0);
         QVERIFY(!rig.lcfMap(0, 1)->valid); // nothing rendered
+        // Answered after the run, its fit is shown whole, as a single request's is.
+        QVERIFY(!rig.an->lcfFit.fittedPending && !rig.an->lcfFit.fitted.dnpb.points.empty());
+        QVERIFY(samefit::sameSpectrum(rig.an->lcfResult, rig.an->lcfFit.fitted));
+        QCOMPARE(rig.an->DispZansa->text(), QString::number(rig.an->lcfFit.z, 'g', 6));
         disconnect(c);
 
         QVERIFY(rig.runs->startLCF());
