@@ -70,6 +70,7 @@ void Body::setupViewConnections()
     connect(ResetScale, &QPushButton::clicked, dispA, &ImgDispA::resetImageViewWindow);
     connect(dispA, SIGNAL(mouseMoved(double, double)), this, SLOT(showXafsSpectrum(double, double)));
     connect(dispA, SIGNAL(drawImage2(QPainter*)), this, SLOT(draw(QPainter*)));
+    dispA->overlayArea = [this] { return overlayArea(); };
     connect(dispA, SIGNAL(mouseMoved0()), this, SLOT(onMouseMovedInDispA()));
 }
 

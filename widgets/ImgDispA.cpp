@@ -51,6 +51,9 @@ void ImgDispA::setImage(TiffData* d)
 
 void ImgDispA::drawImage(QPainter* p)
 {
+    // The overlay is drawn, clipped to this paint, right after the picture.
+    if (overlayArea)
+        overlayPainted = overlayPainted.subtracted(painting) | (overlayArea() & painting);
     const int W = width();
     const int H = height();
     QImage* src;
@@ -95,6 +98,15 @@ void ImgDispA::drawScaled(QPainter* p, const QImage& src)
         scaledViewW = viewW;
         scaledHints = int(p->renderHints());
     }
+    if (clipToWidget && painting.rectCount() > 1) {
+        // As the base widget's fill: one rectangle of the repainted part at a time.
+        for (const QRect& r : painting) {
+            p->setClipRect(r);
+            p->drawImage(r, scaled, r);
+        }
+        clipAsWidget(p);
+        return;
+    }
     p->drawImage(QPointF(0, 0), scaled);
 }
 
@@ -119,10 +131,11 @@ void ImgDispA::onMousePressed()
 
 void ImgDispA::onMouseMoved()
 {
+    // The repaint that lets the main window's cross-hair follow comes after this slot
+    // (repaintMoved), once the owner has taken the new position.
     if (!mouse.isPressed) {
         const QPointF at = imagePos(mouse.curPos);
         emit mouseMoved(at.x(), at.y());
-        update();
         return;
     }
     if (!tiffData)
@@ -146,6 +159,17 @@ void ImgDispA::onMouseMoved()
     default:
         break;
     }
+}
+
+void ImgDispA::repaintMoved()
+{
+    // With no button held a move changes nothing but the overlay; a drag changes the
+    // selection or the view window.
+    if (mouse.isPressed || !overlayArea) {
+        update();
+        return;
+    }
+    update(overlayPainted | overlayArea());
 }
 
 void ImgDispA::onMouseReleased()

@@ -280,7 +280,7 @@ void XafsView::draw(QPainter* p)
     }
 
     // Frame, grid and tick labels: the labels lie outside the plot.
-    p->setClipping(false);
+    Xafs->clipAsWidget(p);
     p->setPen(QPen(kGrid, 2));
     const QPointF corners[] = {{coord.px0, coord.py0}, {coord.px1, coord.py0},
                                {coord.px1, coord.py1}, {coord.px0, coord.py1}};
