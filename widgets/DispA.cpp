@@ -18,7 +18,7 @@ const QImage* DispA::blitTarget(QPainter* p) const
                       t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
                       device->devicePixelRatio() == 1.0 && p->opacity() == 1.0 &&
                       p->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                      (!p->hasClipping() || p->clipRegion() == QRegion(rect())) &&
+                      (!p->hasClipping() || p->clipRegion().rectCount() <= 1) &&
                       (device->format() == QImage::Format_RGB32 ||
                        device->format() == QImage::Format_ARGB32_Premultiplied);
     return same ? device : nullptr;
@@ -45,21 +45,28 @@ void DispA::paintEvent(QPaintEvent* e)
 {
     painting = e->region();
     QPainter painter(this);
-    if (clipToWidget && painting.rectCount() > 1) {
-        // Under a clip of many rectangles (a repaint of what a move changed) the raster
-        // engine fills row by row through a slow path; one rectangle at a time it does not.
-        for (const QRect& r : painting) {
-            painter.setClipRect(r);
-            painter.fillRect(r, Qt::white);
-        }
+    if (!clipToWidget || painting.rectCount() <= 1) {
         clipAsWidget(&painter);
-    } else {
-        clipAsWidget(&painter);
-        painter.fillRect(rect(), Qt::white);
+        paintStages(&painter);
+        return;
     }
-    emit drawImage1(&painter);
-    emit drawImage2(&painter);
-    painter.end();
+    // Under a clip of many rectangles (the repaint of what a move changed) the raster
+    // engine fills, blits and draws lines row by row through a slow path. Painted one
+    // rectangle at a time, each pass clipped to its own, every pixel comes out as in a
+    // single paint, through the fast paths.
+    for (const QRect& r : painting) {
+        painter.save();
+        painter.setClipRect(r);
+        paintStages(&painter);
+        painter.restore();
+    }
+}
+
+void DispA::paintStages(QPainter* p)
+{
+    p->fillRect(rect(), Qt::white);
+    emit drawImage1(p);
+    emit drawImage2(p);
 }
 
 void DispA::mouseMoveEvent(QMouseEvent* e)

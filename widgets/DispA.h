@@ -30,10 +30,10 @@ public:
     // of the whole widget leaves every pixel as it was (off: paint unclipped).
     bool clipToWidget = true;
 
-    // The image p paints straight into, when a copy of what p would draw, made on an
-    // image of that format with p's hints, blits to the same pixels (whole-pixel offset,
-    // no scaling or opacity, no clip of p's own but one of the whole widget); null for
-    // any other painter.
+    // The image p paints straight into, when a copy of what p would draw unclipped,
+    // made on an image of that format with p's hints, blits to the same pixels
+    // (whole-pixel offset, no scaling or opacity, no clip of p's own but a rectangle);
+    // null for any other painter.
     const QImage* blitTarget(QPainter* p) const;
     // Clips p (the widget's painter or one on an image of the widget's size) to the
     // whole widget, or not at all when clipToWidget is off.
@@ -45,6 +45,11 @@ protected:
     virtual void repaintMoved();
     QRegion painting; // the part of the widget the paint under way covers
 
+private:
+    // White, then the widget's own drawing, then the owner's overlay.
+    void paintStages(QPainter* p);
+
+protected:
 signals:
     void drawImage1(QPainter* p);
     void drawImage2(QPainter* p);

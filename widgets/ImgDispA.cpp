@@ -51,9 +51,15 @@ void ImgDispA::setImage(TiffData* d)
 
 void ImgDispA::drawImage(QPainter* p)
 {
-    // The overlay is drawn, clipped to this paint, right after the picture.
+    drawPicture(p);
+    // The overlay is drawn, clipped to this paint, right after the picture, through the
+    // mapping the picture has just left.
     if (overlayArea)
         overlayPainted = overlayPainted.subtracted(painting) | (overlayArea() & painting);
+}
+
+void ImgDispA::drawPicture(QPainter* p)
+{
     const int W = width();
     const int H = height();
     QImage* src;
@@ -97,15 +103,6 @@ void ImgDispA::drawScaled(QPainter* p, const QImage& src)
         scaledFrom = src.cacheKey();
         scaledViewW = viewW;
         scaledHints = int(p->renderHints());
-    }
-    if (clipToWidget && painting.rectCount() > 1) {
-        // As the base widget's fill: one rectangle of the repainted part at a time.
-        for (const QRect& r : painting) {
-            p->setClipRect(r);
-            p->drawImage(r, scaled, r);
-        }
-        clipAsWidget(p);
-        return;
     }
     p->drawImage(QPointF(0, 0), scaled);
 }
@@ -165,7 +162,9 @@ void ImgDispA::repaintMoved()
 {
     // With no button held a move changes nothing but the overlay; a drag changes the
     // selection or the view window.
-    if (mouse.isPressed || !overlayArea) {
+    // Only the scaled copy blits the same pixels into a part of the widget: the picture
+    // scaled under a clip comes out slightly different.
+    if (mouse.isPressed || !overlayArea || !cacheScaled) {
         update();
         return;
     }

@@ -72,6 +72,8 @@ private:
     // rendering (re-read each time: re-rendering replaces it).
     QImage* shownImage() const;
     int pressCode() const;
+    // The picture through the view window, and the mapping of this paint.
+    void drawPicture(QPainter* p);
     // Draws src's view window over the whole widget, through the scaled copy when the
     // painter draws straight into an image of a format the copy can take.
     void drawScaled(QPainter* p, const QImage& src);
