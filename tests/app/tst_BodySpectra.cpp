@@ -5,10 +5,9 @@
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
 #include "tests/app/AppTestHelpers.h"
+#include "tests/widgets/ShownPixels.h"
 
 #include <QMouseEvent>
-#include <QScreen>
-#include <QWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -341,18 +340,12 @@ private slots:
             view->setViewWAsSelectedArea();
         }
         QCoreApplication::processEvents();
-        // What the window holds of the view, as last painted.
-        auto shown = [&] {
-            const QPoint at = view->mapTo(&b, QPoint(0, 0));
-            return b.windowHandle()->screen()->grabWindow(b.winId(), at.x(), at.y(),
-                       view->width(), view->height()).toImage().convertToFormat(QImage::Format_RGB32);
-        };
         auto plain = [&] {
             const auto area = view->overlayArea;
             view->overlayArea = nullptr;
             view->clipToWidget = view->cacheScaled = false;
             view->repaint();
-            const QImage img = shown();
+            const QImage img = shownPixels(view);
             view->overlayArea = area;
             view->clipToWidget = view->cacheScaled = true;
             return img;
@@ -375,10 +368,10 @@ private slots:
                 b.resize(b.width() + 37, b.height() + 23);
                 QCoreApplication::processEvents();
             }
-            const QImage before = shown();
+            const QImage before = shownPixels(view);
             hover(view, at);
             QCoreApplication::processEvents();
-            const QImage moved = shown();
+            const QImage moved = shownPixels(view);
             moves += moved != before;
             QCOMPARE(moved, plain());
         }

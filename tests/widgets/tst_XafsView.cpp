@@ -1,13 +1,12 @@
 #include "widgets/XafsView.h"
 
 #include "core/Globals.h"
+#include "tests/widgets/ShownPixels.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
-#include <QWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -746,11 +745,6 @@ private slots:
         // each cut through the frame, the grid, the curves and the labels, over another
         // picture: within them it is the plain paint's.
         const QSize size = w.v.Xafs->size();
-        auto onScreen = [&] {
-            const QPoint at = w.v.Xafs->mapTo(&w.v, QPoint(0, 0));
-            return w.v.windowHandle()->screen()->grabWindow(w.v.winId(), at.x(), at.y(),
-                       size.width(), size.height()).toImage().convertToFormat(QImage::Format_RGB32);
-        };
         QRegion parts;
         for (int i = 0; i < 5; ++i)
             parts += QRect(0, i * size.height() / 5 + 7, size.width(), 31);
@@ -765,19 +759,19 @@ private slots:
         };
         w.v.Xafs->clipToWidget = false;
         w.v.Xafs->repaint();
-        const QImage whole = within(onScreen());
+        const QImage whole = within(shownPixels(w.v.Xafs));
         const XafsSpectrum shown = w.v.target;
         const Spectrum sums = w.v.rawSpectrum;
         w.v.setXafsSpectrum(ramp(40));
         w.v.setRawSpectrum(Spectrum());
         w.v.Xafs->repaint();
-        QVERIFY(within(onScreen()) != whole);
+        QVERIFY(within(shownPixels(w.v.Xafs)) != whole);
         // Set back without the whole repaint the setters would ask for.
         w.v.Xafs->clipToWidget = true;
         w.v.target = shown;
         w.v.rawSpectrum = sums;
         w.v.Xafs->repaint(parts);
-        QCOMPARE(within(onScreen()), whole);
+        QCOMPARE(within(shownPixels(w.v.Xafs)), whole);
     }
 
     // The wheel and the drag in the raw views leave the energy range as it was, so the
