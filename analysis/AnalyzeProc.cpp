@@ -168,7 +168,9 @@ bool sameBits(const std::vector<T>& a, const T* b, std::size_t count)
 bool sameCurve(const AnalyzeProc::CurveKey& k, const Spectrum& c)
 {
     return k.shiftOn == c.shiftOn && sameBits(&k.shift, &c.shift, sizeof(double)) &&
-           sameBits(k.points, c.points.data(), c.points.size());
+           k.points.size() == c.points.size() &&
+           (k.points.sharesWith(c.points) ||
+            sameBits(k.points.data(), c.points.data(), c.points.size() * sizeof(SpectrumPoint)));
 }
 
 void keep(AnalyzeProc::CurveKey& k, const Spectrum& c)

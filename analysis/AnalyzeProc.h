@@ -100,7 +100,7 @@ public:
     struct CurveKey {
         bool shiftOn = false;
         double shift = 0.0;
-        std::vector<SpectrumPoint> points;
+        SpectrumPoints points; // shares the curve's storage while neither is rewritten
     };
 
 private:

@@ -87,7 +87,7 @@ bool BinSpectraFiles::write(Kind kind, const QString& fname, const AnalyzeCond& 
             } else {
                 const XafsSpectrum xs =
                     blocks.normalised("Body-SaveEach", a.cx, a.cy, a.xw, a.yw);
-                const std::vector<SpectrumPoint>& nb = xs.dnPostBase.points;
+                const SpectrumPoints& nb = xs.dnPostBase.points;
                 for (size_t i = 0; i < xs.points.size(); ++i)
                     out << ' ' << xs.points[i].x << ' ' << (i < nb.size() ? nb[i].y : 0.0);
             }

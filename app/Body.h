@@ -90,6 +90,9 @@ public:
     BatchCtrl* batchCtrl = nullptr;
     ImgProc imgProc; // the image-processor window, parentless
     FFT fft;
+    // False: the windows follow every arriving image as it is taken, the plain way; a
+    // paced load must end looking exactly as that one does.
+    bool paceFollows = true;
 
 signals:
     void loadI1Files(QStringList files, int skip, int cutFirst, int cutLast);
@@ -269,8 +272,12 @@ private:
     bool afterImagesPosted = false;
     bool spectrumPending = false;
     bool newestI1Pending = false;
-    // When the windows last followed arriving images: they follow at most once a frame.
+    // When the windows last followed arriving images, and the GUI thread's CPU time then
+    // and over the cycle before (ms): they follow at most once a frame, and so rarely
+    // that following takes a small share of the load's time.
     QElapsedTimer lastFollowed;
+    double cpuAtFollow = 0;
+    double followCycleCpu = 0;
     // Drops the view's references to records about to be deleted.
     void forgetShownImage();
     // The image at the active picker's current index in stack, or null.

@@ -8,8 +8,53 @@
 #include "app/ImageStack.h"
 
 #include <QDebug>
+#include <QLayout>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+// CPU time the calling thread has used so far, in ms; 0 where the system keeps none
+// per thread (follows are then spaced by frames alone).
+double threadCpuMs()
+{
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+#endif
+    return 0.0;
+}
+
+// Taking an image changes its picker's list and count and the slider's range; while a
+// follow is due, those widgets repaint, and the picker lays out its row again (which
+// lays out the whole window), with it instead of once for every image.
+void holdRepaints(std::initializer_list<QWidget*> widgets)
+{
+    for (QWidget* w : widgets) {
+        w->setUpdatesEnabled(false);
+        if (QLayout* l = w->layout())
+            l->setEnabled(false);
+    }
+}
+
+void releaseRepaints(std::initializer_list<QWidget*> widgets)
+{
+    for (QWidget* w : widgets) {
+        if (QLayout* l = w->layout(); l && !l->isEnabled()) {
+            l->setEnabled(true);
+            l->activate();
+        }
+        if (!w->updatesEnabled())
+            w->setUpdatesEnabled(true);
+    }
+}
+
+} // namespace
 
 void Body::setupDataLoading()
 {
@@ -114,6 +159,8 @@ void Body::readI0Files(QStringList files, bool newFile)
 
 void Body::loadedI1(TiffData* data, int fNo)
 {
+    if (afterImagesPosted)
+        holdRepaints({SelectI1Files, SeekBar});
     const ImageStack::Taken t = i1Stack->take(data, fNo);
     if (t == ImageStack::Taken::Dropped)
         return;
@@ -138,6 +185,12 @@ void Body::i1StackGrown(bool arriving)
 
 void Body::afterQueuedImages(bool newestI1)
 {
+    if (!paceFollows) {
+        showXafsSpectrum();
+        if (newestI1)
+            selectNewestI1();
+        return;
+    }
     // The windows repaint only once the images already queued behind this one are
     // taken, so only the spectrum and the image of the newest can ever be seen: they
     // are built once, after the queued images, instead of once for every image that a
@@ -149,20 +202,32 @@ void Body::afterQueuedImages(bool newestI1)
     afterImagesPosted = true;
     auto follow = [this] {
         afterImagesPosted = false;
+        releaseRepaints({SelectI1Files, SelectI0Files, SeekBar});
+        if (!spectrumPending) // the end of the load showed it all already
+            return;
         const bool newest = newestI1Pending;
         spectrumPending = newestI1Pending = false;
+        const double cpu = threadCpuMs();
+        followCycleCpu = lastFollowed.isValid() ? cpu - cpuAtFollow : 0.0;
+        cpuAtFollow = cpu;
         lastFollowed.start();
         showXafsSpectrum();
         if (newest)
             selectNewestI1();
     };
     // A screen shows one picture a frame: images arriving faster are followed once a
-    // frame (the end of the load shows the last one at once), so rendering them does
-    // not hold up the load.
-    constexpr qint64 frameMs = 16;
-    const qint64 wait = lastFollowed.isValid() ? frameMs - lastFollowed.elapsed() : 0;
+    // frame at most. Rendering, the spectrum and the repaints of a follow cost about as
+    // much as reading a few images, and where the loader shares its core with this
+    // thread, that time is taken from the load: the follows are spaced so that the
+    // window's work since the last one (its repaint and the images taken included) is
+    // at most a tenth of the time between them. The end of the load shows the last
+    // image at once.
+    constexpr double frameMs = 16;
+    constexpr double workShare = 0.1;
+    const double gap = std::max(frameMs, followCycleCpu / workShare);
+    const double wait = lastFollowed.isValid() ? gap - double(lastFollowed.elapsed()) : 0.0;
     if (wait > 0)
-        QTimer::singleShot(int(wait), this, follow);
+        QTimer::singleShot(int(std::ceil(wait)), this, follow);
     else
         QMetaObject::invokeMethod(this, follow, Qt::QueuedConnection);
 }
@@ -179,6 +244,8 @@ void Body::selectNewestI1()
 
 void Body::loadedI0(TiffData* data, int fNo)
 {
+    if (afterImagesPosted)
+        holdRepaints({SelectI0Files});
     const ImageStack::Taken t = i0Stack->take(data, fNo);
     if (t == ImageStack::Taken::Dropped)
         return;
@@ -216,6 +283,9 @@ void Body::finishedLoadI1Files()
     // still fit the first spectrum of the selection that replaced it.
     const bool superseded = i1Stack->requestEnded();
     curX = curY = 0;
+    // What a follow still due would show is shown here, with every image taken so far.
+    spectrumPending = newestI1Pending = false;
+    releaseRepaints({SelectI1Files, SelectI0Files, SeekBar});
     // The last image may have been taken while the loader still counted as busy; the
     // size, the slider range and the selection must not depend on that race.
     i1StackGrown(false);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,26 @@ void BM_Reanalyze(benchmark::State& state)
     state.SetLabel(victoreen ? "victoreen, spectra/s" : "straight line, spectra/s");
 }
 BENCHMARK(BM_Reanalyze)->Arg(1)->Arg(0);
+
+// Copying a normalised spectrum (measured points, two backgrounds, four curves), as
+// every analysis request does with the sample and each reference and every answer with
+// its fitted spectrum. With Arg(1) the copy is then normalised again, as the worker
+// normalises what it fitted, so that whatever the copy shares is written over.
+void BM_CopyXafsSpectrum(benchmark::State& state)
+{
+    const bool rewrite = state.range(0) != 0;
+    const XafsSpectrum x(bench::kEdge400(), "bench", true, 0);
+    for (auto _ : state) {
+        XafsSpectrum copy(x);
+        if (rewrite)
+            copy.analyze(true);
+        benchmark::DoNotOptimize(std::as_const(copy.dnpb.points).data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(rewrite ? "400 points, copied and normalised again, spectra/s"
+                           : "400 points, copies/s");
+}
+BENCHMARK(BM_CopyXafsSpectrum)->Arg(0)->Arg(1);
 
 void BM_ReadText(benchmark::State& state)
 {

@@ -2,15 +2,9 @@
 // The one curve type of the program: absorption spectra, background fits, fitted
 // curves, cross-section profiles and raw intensity curves are all Spectrum values.
 
-#include <QtGlobal>
-#include <algorithm>
-#include <vector>
+#include "core/SpectrumPoints.h"
 
-struct SpectrumPoint {
-    double x = 0;
-    double y = 0;
-};
-Q_DECLARE_TYPEINFO(SpectrumPoint, Q_PRIMITIVE_TYPE);
+#include <algorithm>
 
 class Spectrum {
 public:
@@ -18,8 +12,8 @@ public:
     // panel writes it from its Use box.
     bool use = true;
     // In the order they were added; every producer adds them in ascending x and
-    // valueAt() relies on that order.
-    std::vector<SpectrumPoint> points;
+    // valueAt() relies on that order. Copies of a spectrum share them until one writes.
+    SpectrumPoints points;
     // Smallest / largest x and, independently, y ever added (raw x, without the shift).
     SpectrumPoint min{1e300, 1e300};
     SpectrumPoint max{-1e300, -1e300};
@@ -39,11 +33,12 @@ public:
     }
     // Replaces the points by n points, point i being at(i), with the range that clear()
     // and addPoint() for each would give; the range stays in registers meanwhile.
+    // at() reads other curves, never this one's points: storage shared with a copy is
+    // replaced by fresh storage, not copied, before the first point is written.
     template <class At>
     void fill(int n, At at)
     {
-        points.resize(size_t(n < 0 ? 0 : n));
-        SpectrumPoint* p = points.data();
+        SpectrumPoint* p = points.rewrite(size_t(n < 0 ? 0 : n));
         SpectrumPoint lo{1e300, 1e300};
         SpectrumPoint hi{-1e300, -1e300};
         for (int i = 0; i < n; ++i) {

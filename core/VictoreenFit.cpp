@@ -4,29 +4,134 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+std::uint64_t bitsOf(double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+} // namespace
 
 void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
 {
     const int n = s.count();
     const double shift = s.appliedShift();
-    E.resize(n);
-    ascending = true;
-    for (int i = 0; i < n; ++i) {
-        E[i] = s.points[i].x - shift;
-        // "not below the previous" is false for a NaN as well
-        if (i > 0 && !(E[i] >= E[i - 1]))
-            ascending = false;
+    const SpectrumPoint* p = s.points.constData();
+    // The same energies to the bit give the same grid to the bit; the test runs over
+    // every point without an early exit, so that it is vectorised.
+    bool same = built && int(builtFrom.size()) == n && bitsOf(shift) == bitsOf(builtShift);
+    if (same) {
+        const double* from = builtFrom.data();
+        std::uint64_t differ = 0;
+        for (int i = 0; i < n; ++i)
+            differ |= bitsOf(p[i].x) ^ bitsOf(from[i]);
+        same = differ == 0;
     }
-    hasWavelengths = withWavelengths;
-    if (!withWavelengths)
+    if (!same) {
+        built = false; // until the energies below are complete
+        builtFrom.resize(n);
+        E.resize(n);
+        double* from = builtFrom.data();
+        double* e = E.data();
+        for (int i = 0; i < n; ++i) {
+            from[i] = p[i].x;
+            e[i] = p[i].x - shift;
+        }
+        // "not below the previous" is false for a NaN as well
+        bool up = true;
+        for (int i = 1; i < n; ++i)
+            up &= e[i] >= e[i - 1];
+        ascending = up;
+        builtShift = shift;
+        hasWavelengths = false;
+        for (WindowSums& w : windows)
+            w = WindowSums();
+        built = true;
+    }
+    if (!withWavelengths || hasWavelengths)
         return;
     lambda.resize(n);
     lambda3.resize(n);
+    const double* e = E.data();
+    double* lam = lambda.data();
+    double* lam3 = lambda3.data();
     for (int i = 0; i < n; ++i) {
-        const double l = kHcEVAngstrom / E[i];
-        lambda[i] = l;
-        lambda3[i] = l * l * l;
+        const double l = kHcEVAngstrom / e[i];
+        lam[i] = l;
+        lam3[i] = l * l * l;
     }
+    hasWavelengths = true;
+}
+
+void YRange::fold(const SpectrumPoint* p, int n)
+{
+    // The lanes in locals, which no load from p can alias.
+    double lo[4], hi[4];
+    std::copy(low, low + 4, lo);
+    std::copy(high, high + 4, hi);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            const double y = p[i + k].y;
+            lo[k] = std::min(lo[k], y);
+            hi[k] = std::max(hi[k], y);
+        }
+    }
+    for (; i < n; ++i) {
+        lo[0] = std::min(lo[0], p[i].y);
+        hi[0] = std::max(hi[0], p[i].y);
+    }
+    std::copy(lo, lo + 4, low);
+    std::copy(hi, hi + 4, high);
+}
+
+void YRange::result(const SpectrumPoint* p, int n, double& lo, double& hi) const
+{
+    lo = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
+    hi = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
+    if (lo == 0 || hi == 0) {
+        int z = 0;
+        while (z < n && p[z].y != 0)
+            ++z;
+        if (lo == 0)
+            lo = p[z].y;
+        if (hi == 0)
+            hi = p[z].y;
+    }
+}
+
+void yRangeOf(const SpectrumPoint* p, int n, double& lo, double& hi)
+{
+    YRange r;
+    r.fold(p, n);
+    r.result(p, n, lo, hi);
+}
+
+bool EnergyGrid::findWindowSums(int first, int stop, bool victoreen, double sums[5]) const
+{
+    for (const WindowSums& w : windows) {
+        if (w.first == first && w.stop == stop && w.victoreen == victoreen) {
+            std::copy(w.sums, w.sums + 5, sums);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EnergyGrid::keepWindowSums(int first, int stop, bool victoreen, const double sums[5]) const
+{
+    WindowSums& w = windows[nextWindow];
+    nextWindow = (nextWindow + 1) % kWindows;
+    w.first = first;
+    w.stop = stop;
+    w.victoreen = victoreen;
+    std::copy(sums, sums + 5, w.sums);
 }
 
 void EnergyGrid::xRange(double& lo, double& hi) const
@@ -131,6 +236,39 @@ int lineSums(const SpectrumPoint* p, const double* E, int first, int stop, doubl
     return counted;
 }
 
+// The sums of a window [first, stop) that take the data, for a window whose sums of
+// the energies alone are known; the same chains in the same order as above.
+void lineDataSums(const SpectrumPoint* p, const double* E, int first, int stop, LineSums& s)
+{
+    double sy = 0, sEy = 0;
+    for (int i = first; i < stop; ++i) {
+        const double y = p[i].y;
+        sy += y;
+        sEy += E[i] * y;
+    }
+    s.sy = sy;
+    s.sEy = sEy;
+}
+
+void victoreenDataSums(const SpectrumPoint* p, const EnergyGrid& g, int first, int stop,
+                       VictoreenSums& s)
+{
+    const double* lam = g.lambda.data();
+    const double* lam3 = g.lambda3.data();
+    double sy = 0, s3y = 0, s4y = 0;
+    for (int i = first; i < stop; ++i) {
+        const double y = p[i].y;
+        const double L3 = lam3[i];
+        const double L4 = lam[i] * L3;
+        sy += y;
+        s3y += L3 * y;
+        s4y += L4 * y;
+    }
+    s.sy = sy;
+    s.s3y = s3y;
+    s.s4y = s4y;
+}
+
 template <bool Walk>
 int victoreenSums(const SpectrumPoint* p, const EnergyGrid& g, int first, int stop, double lo,
                   double hi, VictoreenSums& s)
@@ -193,12 +331,28 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
     const bool sorted = bisectable(grid, lo, hi);
     const int first = sorted ? grid.firstAtLeast(lo) : 0;
     const int stop = sorted ? std::max(first, grid.firstAtLeast(hi)) : n;
-    const SpectrumPoint* p = s.points.data();
+    const SpectrumPoint* p = s.points.constData();
+    // The point count of the window is set with the rms below.
     bool result;
+    // On a window whose sums of the energies alone are known from an earlier fit on
+    // this grid only the sums with the data are formed; N counted 1 at a time is the
+    // point count exactly.
+    double known[5];
+    const bool haveKnown = sorted && grid.findWindowSums(first, stop, victoreen, known);
     if (!victoreen) {
         LineSums t;
-        nPoints = sorted ? lineSums<false>(p, grid.E.data(), first, stop, lo, hi, t)
-                         : lineSums<true>(p, grid.E.data(), first, stop, lo, hi, t);
+        if (haveKnown) {
+            t.N = stop - first;
+            t.sE = known[0];
+            t.sEE = known[1];
+            lineDataSums(p, grid.E.data(), first, stop, t);
+        } else if (sorted) {
+            lineSums<false>(p, grid.E.data(), first, stop, lo, hi, t);
+            const double energyOnly[5] = {t.sE, t.sEE, 0, 0, 0};
+            grid.keepWindowSums(first, stop, victoreen, energyOnly);
+        } else {
+            lineSums<true>(p, grid.E.data(), first, stop, lo, hi, t);
+        }
         if (t.N < 2) {
             b = 0;
             a = t.sy;
@@ -213,8 +367,21 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
         }
     } else {
         VictoreenSums t;
-        nPoints = sorted ? victoreenSums<false>(p, grid, first, stop, lo, hi, t)
-                         : victoreenSums<true>(p, grid, first, stop, lo, hi, t);
+        if (haveKnown) {
+            t.N = stop - first;
+            t.s3 = known[0];
+            t.s4 = known[1];
+            t.s33 = known[2];
+            t.s34 = known[3];
+            t.s44 = known[4];
+            victoreenDataSums(p, grid, first, stop, t);
+        } else if (sorted) {
+            victoreenSums<false>(p, grid, first, stop, lo, hi, t);
+            const double energyOnly[5] = {t.s3, t.s4, t.s33, t.s34, t.s44};
+            grid.keepWindowSums(first, stop, victoreen, energyOnly);
+        } else {
+            victoreenSums<true>(p, grid, first, stop, lo, hi, t);
+        }
         // Solved whatever N is: an empty window meets a zero pivot and reports false.
         double m[3][3] = {{t.N, t.s3, t.s4}, {t.s3, t.s33, t.s34}, {t.s4, t.s34, t.s44}};
         const double rhs[3] = {t.sy, t.s3y, t.s4y};
@@ -273,21 +440,30 @@ void VictoreenFit::finish(const Spectrum& s, const EnergyGrid& grid, double lo, 
 void VictoreenFit::drawCurve(const Spectrum& s, const EnergyGrid& grid)
 {
     const int n = s.count();
-    const double* E = grid.E.data();
-    const Model m{victoreen, a, b, c3, c4, E, grid.lambda.data(), grid.lambda3.data()};
+    // Storage of n points of its own, not copied out of a copy's: every one is written.
+    SpectrumPoint* out = points.rewrite(size_t(n));
+    modelCurve(grid, 0, n, out);
     resetRange();
-    double yLo = min.y, yHi = max.y;
-    // A new curve is appended into reserved room rather than zeroed and overwritten.
-    PointWriter out(points, n);
-    for (int i = 0; i < n; ++i) {
-        const double f = m.at(i);
-        out.put(i, {E[i], f});
-        yLo = std::min(yLo, f);
-        yHi = std::max(yHi, f);
-    }
     grid.xRange(min.x, max.x);
-    min.y = yLo;
-    max.y = yHi;
+    yRangeOf(out, n, min.y, max.y);
+}
+
+void VictoreenFit::modelCurve(const EnergyGrid& grid, int first, int n, SpectrumPoint* out) const
+{
+    // Each point on its own, in one loop per model, so that both are vectorised.
+    const double* E = grid.E.data() + first;
+    const double a = this->a;
+    if (victoreen) {
+        const double c3 = this->c3, c4 = this->c4;
+        const double* lam = grid.lambda.data() + first;
+        const double* lam3 = grid.lambda3.data() + first;
+        for (int i = 0; i < n; ++i)
+            out[i] = {E[i], a + (c4 * lam[i] + c3) * lam3[i]};
+    } else {
+        const double b = this->b;
+        for (int i = 0; i < n; ++i)
+            out[i] = {E[i], a + b * E[i]};
+    }
 }
 
 void VictoreenFit::measure(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
@@ -295,7 +471,7 @@ void VictoreenFit::measure(const Spectrum& s, const EnergyGrid& grid, double lo,
 {
     // The rms over the window, in index order, on the curve's model values.
     const int n = s.count();
-    const SpectrumPoint* data = s.points.data();
+    const SpectrumPoint* data = s.points.constData();
     const double* E = grid.E.data();
     const Model m{victoreen, a, b, c3, c4, E, grid.lambda.data(), grid.lambda3.data()};
     auto inWindow = [&](double e) { return lo <= e && (upperInclusive ? e <= hi : e < hi); };

@@ -10,8 +10,9 @@
 
 
 // The energies of a spectrum's points (its shift applied) and their wavelength powers.
-// One normalisation runs several fits and edge searches on the same points; with a grid
-// each wavelength is computed once and every fit reads it from here.
+// One normalisation runs several fits and edge searches on the same points, and the
+// spectra of one image stack all share its energies; with a grid each wavelength is
+// computed once and every fit reads it from here.
 struct EnergyGrid {
     std::vector<double> E;       // x_i minus the shift in force
     std::vector<double> lambda;  // kHcEVAngstrom / E_i (only when built with wavelengths)
@@ -25,34 +26,51 @@ struct EnergyGrid {
     int firstAtLeast(double v) const;
     int firstAbove(double v) const;
 
+    // A grid last built from the same energies and shift (to the bit) is kept as it
+    // is; only the wavelengths are added when they are asked for the first time.
     void build(const Spectrum& s, bool withWavelengths);
-};
 
-// Writes the n points of a curve in index order: in place when the curve has n points
-// already, else appended into reserved room, so a new curve is never zeroed first.
-class PointWriter {
-public:
-    PointWriter(std::vector<SpectrumPoint>& v, int n) : v(v), inPlace(v.size() == size_t(n))
-    {
-        if (!inPlace) {
-            v.clear();
-            v.reserve(size_t(n));
-        }
-        at = v.data();
-    }
-    void put(int i, SpectrumPoint p)
-    {
-        if (inPlace)
-            at[i] = p;
-        else
-            v.push_back(p);
-    }
+    // The sums over the window [first, stop) of bisected ascending energies that take
+    // the energies alone (for a line sum E, sum E^2; for the Victoreen form sum L3,
+    // L4, L3^2, L3*L4, L4^2), kept for the windows fitted last on this grid: the fits of
+    // one normalisation, and of a run over one stack, meet the same windows again and
+    // again. A grid serves one thread at a time, as the fits that read it.
+    bool findWindowSums(int first, int stop, bool victoreen, double sums[5]) const;
+    void keepWindowSums(int first, int stop, bool victoreen, const double sums[5]) const;
 
 private:
-    std::vector<SpectrumPoint>& v;
-    SpectrumPoint* at;
-    bool inPlace;
+    struct WindowSums {
+        int first = -1;
+        int stop = -1;
+        bool victoreen = false;
+        double sums[5] = {};
+    };
+    static constexpr int kWindows = 8;
+
+    std::vector<double> builtFrom; // the raw x the energies were computed from
+    double builtShift = 0;
+    bool built = false;
+    mutable WindowSums windows[kWindows];
+    mutable int nextWindow = 0;
 };
+
+// The y range that addPoint() of points given in index order gives a spectrum whose
+// range was reset: the extremes folded in four lanes, each in index order. Extremes of
+// different lanes that compare equal are the same number, except that a zero may carry
+// either sign, so a zero extreme takes the sign of its first occurrence, which is the
+// one the fold in index order keeps.
+class YRange {
+public:
+    void fold(const SpectrumPoint* p, int n);
+    // p[0, n) are all the points folded.
+    void result(const SpectrumPoint* p, int n, double& lo, double& hi) const;
+
+private:
+    double low[4] = {1e300, 1e300, 1e300, 1e300};
+    double high[4] = {-1e300, -1e300, -1e300, -1e300};
+};
+
+void yRangeOf(const SpectrumPoint* p, int n, double& lo, double& hi);
 
 class VictoreenFit : public Spectrum {
 public:
@@ -107,6 +125,8 @@ private:
     void finish(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                 bool upperInclusive, bool keepCurve);
     void drawCurve(const Spectrum& s, const EnergyGrid& grid);
+    // (E_i, model(grid, i)) for i in [first, first + n) into out[0, n).
+    void modelCurve(const EnergyGrid& grid, int first, int n, SpectrumPoint* out) const;
     void measure(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                  bool upperInclusive);
 };

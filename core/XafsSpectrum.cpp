@@ -9,7 +9,6 @@ namespace {
 
 // Scratch of the normalisation, kept per thread so that a run of many spectra
 // (a calibration normalises one per block) allocates nothing but the curves.
-constexpr double kKeepIf[2] = {std::numeric_limits<double>::quiet_NaN(), 1.0};
 
 struct Scratch {
     EnergyGrid grid;
@@ -20,6 +19,58 @@ struct Scratch {
 bool sameBits(double a, double b)
 {
     return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// The four curves at n points: each point on its own and the curves in separate
+// arrays, so that the loop is vectorised; the quotients are those of the definitions.
+void normCurves(int n, const double* __restrict X, const SpectrumPoint* __restrict mu,
+                const SpectrumPoint* __restrict pre, const SpectrumPoint* __restrict post,
+                double jump, SpectrumPoint* __restrict norm,
+                SpectrumPoint* __restrict dnPostBase, SpectrumPoint* __restrict normPlus1,
+                SpectrumPoint* __restrict dnpb)
+{
+    for (int i = 0; i < n; ++i) {
+        const double x = X[i];
+        const double y = mu[i].y;
+        const double preI = pre[i].y;
+        const double postI = post[i].y;
+        const double span = postI - preI;
+        const double overJump = (y - postI) / jump;
+        norm[i] = {x, overJump};
+        dnPostBase[i] = {x, (y - postI) / span};
+        normPlus1[i] = {x, overJump + 1};
+        dnpb[i] = {x, (y - preI) / span};
+    }
+}
+
+// The threshold lies halfway between the extremes of the smooth stretches: the
+// residuals r_i whose step to the next one is smaller than the rms. On noisy data the
+// smoothness test is a coin toss, so it picks a value instead of taking a branch: the
+// extreme with r_i or the extreme as it was, which is what folding in r_i or a NaN
+// (which std::min and std::max pass over) gives. The extremes are folded in four
+// independent lanes; they are the same values in any order (the threshold only meets
+// comparisons, so not even the sign of a zero matters).
+double edgeThreshold(const double* r, int n, double rms)
+{
+    double smallest[4] = {1e300, 1e300, 1e300, 1e300};
+    double largest[4] = {-1e300, -1e300, -1e300, -1e300};
+    auto fold = [&](int k, int i) {
+        const bool smooth = rms > std::fabs(r[i] - r[i + 1]);
+        const double hi = std::max(largest[k], r[i]);
+        const double lo = std::min(smallest[k], r[i]);
+        largest[k] = smooth ? hi : largest[k];
+        smallest[k] = smooth ? lo : smallest[k];
+    };
+    const int pairs = n - 1;
+    int i = 0;
+    for (; i + 4 <= pairs; i += 4)
+        for (int k = 0; k < 4; ++k)
+            fold(k, i + k);
+    for (; i < pairs; ++i)
+        fold(0, i);
+    const double lo = std::min(std::min(smallest[0], smallest[1]), std::min(smallest[2], smallest[3]));
+    const double hi = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+    return (lo + hi) / 2;
 }
 
 Scratch& scratch()
@@ -74,7 +125,7 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
     // The better of the two backgrounds is the reference curve.
     const VictoreenFit& f = post.rms > pre.rms ? pre : post;
     const int n = count();
-    const SpectrumPoint* p = points.data();
+    const SpectrumPoint* p = points.constData();
     std::vector<double>& r = scratch().residuals;
     r.resize(n);
     // f.model(grid, i) spelled out on local coefficients, which the stores into r
@@ -92,32 +143,7 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
             res[i] = p[i].y - (a + b * E[i]);
     }
 
-    // The threshold lies halfway between the extremes of the smooth stretches. On noisy
-    // data the smoothness test is a coin toss, so it picks a factor instead of a branch:
-    // r * 1 is r, and r * NaN is a NaN, which std::min and std::max pass over.
-    // The extremes are folded in four independent lanes; they are the same values in
-    // any order (t only meets comparisons, so not even the sign of a zero matters).
-    const double rms = f.rms;
-    double smallest[4] = {1e300, 1e300, 1e300, 1e300};
-    double largest[4] = {-1e300, -1e300, -1e300, -1e300};
-    const int pairs = n - 1;
-    int i = 0;
-    for (; i + 4 <= pairs; i += 4) {
-        for (int k = 0; k < 4; ++k) {
-            const double v = res[i + k] * kKeepIf[rms > std::fabs(res[i + k] - res[i + k + 1])];
-            largest[k] = std::max(largest[k], v);
-            smallest[k] = std::min(smallest[k], v);
-        }
-    }
-    for (; i < pairs; ++i) {
-        const double v = res[i] * kKeepIf[rms > std::fabs(res[i] - res[i + 1])];
-        largest[0] = std::max(largest[0], v);
-        smallest[0] = std::min(smallest[0], v);
-    }
-    const double t = (std::min(std::min(smallest[0], smallest[1]), std::min(smallest[2], smallest[3])) +
-                      std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]))) /
-                     2;
-
+    const double t = edgeThreshold(res, n, f.rms);
     // Of the upward crossings the one with the largest rise over nine points either
     // side wins; the first stands unless a later one scores above 0 and above the best.
     int best = -1;
@@ -193,47 +219,38 @@ void XafsSpectrum::analyze(bool victoreen)
     }
 
     // One point per measured point; a background without point i counts as 0 there.
-    // The four curves are filled in one pass; each quotient is computed once.
-    PointWriter outNorm(norm.points, n);
-    PointWriter outPostBase(dnPostBase.points, n);
-    PointWriter outPlus1(normPlus1.points, n);
-    PointWriter outDnpb(dnpb.points, n);
-    const SpectrumPoint* p = points.data();
+    Spectrum* curves[4] = {&norm, &dnPostBase, &normPlus1, &dnpb};
+    SpectrumPoint* out[4];
+    for (int k = 0; k < 4; ++k)
+        out[k] = curves[k]->points.rewrite(size_t(n));
+    const SpectrumPoint* p = points.constData();
+    const SpectrumPoint* preP = pre.points.constData();
+    const SpectrumPoint* postP = post.points.constData();
     const int nPre = pre.count();
     const int nPost = post.count();
-    const SpectrumPoint* preP = pre.points.data();
-    const SpectrumPoint* postP = post.points.data();
-    const double jump = dMut;
-    double xLo = 1e300, xHi = -1e300;
-    grid.xRange(xLo, xHi);
-    double lo[4] = {1e300, 1e300, 1e300, 1e300};
-    double hi[4] = {-1e300, -1e300, -1e300, -1e300};
-    auto point = [&](int i, double preI, double postI) {
-        const double x = X[i];
-        const double y = p[i].y;
-        const double span = postI - preI;
-        const double overJump = (y - postI) / jump;
-        const double v[4] = {overJump, (y - postI) / span, overJump + 1, (y - preI) / span};
-        outNorm.put(i, {x, v[0]});
-        outPostBase.put(i, {x, v[1]});
-        outPlus1.put(i, {x, v[2]});
-        outDnpb.put(i, {x, v[3]});
-        for (int k = 0; k < 4; ++k) {
-            lo[k] = std::min(lo[k], v[k]);
-            hi[k] = std::max(hi[k], v[k]);
-        }
-    };
     // Both backgrounds normally cover every point; the tail is for an empty one.
     const int both = std::min(n, std::min(nPre, nPost));
-    for (int i = 0; i < both; ++i)
-        point(i, preP[i].y, postP[i].y);
-    for (int i = both; i < n; ++i)
-        point(i, i < nPre ? preP[i].y : 0.0, i < nPost ? postP[i].y : 0.0);
-    Spectrum* curves[4] = {&norm, &dnPostBase, &normPlus1, &dnpb};
-    for (int k = 0; k < 4; ++k) {
-        curves[k]->min = {xLo, lo[k]};
-        curves[k]->max = {xHi, hi[k]};
+    normCurves(both, X, p, preP, postP, dMut, out[0], out[1], out[2], out[3]);
+    for (int i = both; i < n; ++i) {
+        const SpectrumPoint preI{0, i < nPre ? preP[i].y : 0.0};
+        const SpectrumPoint postI{0, i < nPost ? postP[i].y : 0.0};
+        normCurves(1, X + i, p + i, &preI, &postI, dMut, out[0] + i, out[1] + i, out[2] + i,
+                   out[3] + i);
     }
+    double xLo = 1e300, xHi = -1e300;
+    grid.xRange(xLo, xHi);
+    for (Spectrum* c : curves) {
+        c->min.x = xLo;
+        c->max.x = xHi;
+    }
+    yRangeOf(out[0], n, norm.min.y, norm.max.y);
+    yRangeOf(out[1], n, dnPostBase.min.y, dnPostBase.max.y);
+    yRangeOf(out[3], n, dnpb.min.y, dnpb.max.y);
+    // x -> x + 1 never reverses an order and gives a zero only from -1, always +0:
+    // the extremes of norm plus 1 are those that norm + 1 folds to, to the bit (the
+    // bounds a fold starts from, +-1e300, are their own neighbours plus 1).
+    normPlus1.min.y = norm.min.y + 1;
+    normPlus1.max.y = norm.max.y + 1;
 }
 
 double XafsSpectrum::doubleNormalizedPreBase(double E) const

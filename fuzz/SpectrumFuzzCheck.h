@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace fuzz {
 
@@ -27,11 +28,12 @@ inline int checkSpectrumReader(SpectrumReader read, const uint8_t* data, size_t 
     XafsSpectrum s;
     s.addPoint(1, 2); // a failed read leaves this as it was
     if (!(s.*read)(bytes)) {
-        check(s.count() == 1 && s.points[0].x == 1 && s.points[0].y == 2);
+        const SpectrumPoints& kept = s.points;
+        check(s.count() == 1 && kept[0].x == 1 && kept[0].y == 2);
         return 0;
     }
     check(s.count() >= 1);
-    for (const SpectrumPoint& p : s.points) {
+    for (const SpectrumPoint& p : std::as_const(s.points)) {
         check(std::isfinite(p.x) && p.x > 0);
         check(s.min.x <= p.x && p.x <= s.max.x);
     }

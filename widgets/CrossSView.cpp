@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 CrossSView::CrossSView(QWidget* parent) : DispA(parent)
 {
@@ -41,7 +42,7 @@ void CrossSView::drawProfile(QPainter* p, bool upright)
                 q->drawPolyline(piece);
             piece.clear();
         };
-        for (const SpectrumPoint& pt : profile.points) {
+        for (const SpectrumPoint& pt : std::as_const(profile.points)) {
             const double pos = pt.x - s;
             const double sx = upright ? coord.r2sx(pt.y) : coord.r2sx(pos);
             const double sy = upright ? coord.r2sy(pos) : coord.r2sy(pt.y);

@@ -79,9 +79,10 @@ void XafsView::onMouseMoved()
     // energies less the shift, and less the energy correction while that is shown.
     const double probe = x + target.appliedShift() + (ECorrect->isChecked() ? target.dE : 0.0);
     const int n = target.count();
+    const SpectrumPoint* pts = target.points.constData();
     int index = n - 1;
     for (int i = 0; i < n - 1; ++i) {
-        if ((target.points[i].x + target.points[i + 1].x) / 2 > probe) {
+        if ((pts[i].x + pts[i + 1].x) / 2 > probe) {
             index = i;
             break;
         }

@@ -14,6 +14,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -252,7 +253,7 @@ void XafsView::draw(QPainter* p)
     if (raw) {
         if (!ShowFFT->isChecked()) {
             rawY.reserve(n);
-            for (const SpectrumPoint& pt : rawSpectrum.points)
+            for (const SpectrumPoint& pt : std::as_const(rawSpectrum.points))
                 rawY << pt.y;
             rawRange(rawY.constData(), 0, n, lo, hi);
             double x0 = 0, x1 = n;

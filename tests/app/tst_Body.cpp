@@ -1,5 +1,6 @@
 #include "app/Body.h"
 
+#include "analysis/Analyzer.h"
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
 #include "tests/app/AppTestHelpers.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 using Ints = QVector<int>;
@@ -114,6 +116,114 @@ QString writeSized(const QString& name, int w, int h)
     QVector<quint16> px(w * h, 100);
     TiffWriter().write(name, w, h, px.constData());
     return name;
+}
+
+
+// A stack of n small images at 8950 + 3k eV with an absorption edge at 8990 eV that
+// varies over the image, named by their energies, and three I0 images around it.
+constexpr int edgeW = 24, edgeH = 16;
+
+QStringList writeEdgeStack(const QString& dir, int n)
+{
+    QStringList files;
+    for (int k = 0; k < n; ++k) {
+        const double e = 8950 + 3 * k;
+        files << writeImageOf(QString("%1/i1_%2.tif").arg(dir, energyTag(e)), edgeW, edgeH,
+                              [e](int x, int y) {
+                                  const double mu = 0.3 + 0.002 * y +
+                                                    (0.6 + 0.01 * x) / (1 + std::exp((8990 - e) / 4));
+                                  return 30000 * std::exp(-mu) + (x * 7 + y * 3) % 11;
+                              });
+    }
+    return files;
+}
+
+QStringList writeEdgeI0(const QString& dir)
+{
+    QStringList files;
+    for (double e : {8940.0, 9000.0, 9060.0})
+        files << writeImageOf(QString("%1/i0_%2.tif").arg(dir, energyTag(e)), edgeW, edgeH,
+                              [e](int x, int y) { return 30000 + x + 2 * y + (e - 8940) / 10; });
+    return files;
+}
+
+void energyByName(SelectDataFiles* p)
+{
+    p->setEngByName(true);
+    p->setEngByNameRegExp("[0-9]{5}_[0-9]{4}");
+    p->setEngByNameFactor(1);
+}
+
+QString exact(double v)
+{
+    char t[40];
+    std::snprintf(t, sizeof t, "%a", v);
+    return QString::fromLatin1(t);
+}
+
+QString pointsOf(const Spectrum& s)
+{
+    QStringList l;
+    for (const SpectrumPoint& p : s.points)
+        l << exact(p.x) + " " + exact(p.y);
+    return l.join(", ");
+}
+
+// What the main window shows of its I1 stack, numbers to the bit, and its pictures.
+struct ShownState {
+    QStringList facts;
+    QImage rendering, view, picker, slider, spectrum;
+};
+
+ShownState shownState(Body& b)
+{
+    QCoreApplication::processEvents();
+    ShownState s;
+    SelectDataFiles* p = b.SelectI1Files;
+    QStringList items, energies;
+    for (int i = 0; i < p->Selected->count(); ++i)
+        items << p->Selected->itemText(i) + " " + exact(p->Selected->itemData(i).toDouble());
+    for (const TiffData* d : b.i1Data)
+        energies << exact(d->energy);
+    const XafsSpectrum& t = b.xafsView->target;
+    s.facts << "shown " + QString::number(b.i1Data.indexOf(b.dispA->tiffData))
+            << "selected " + QString::number(p->Selected->currentIndex())
+            << "count " + p->Count->text() << "items " + items.join("; ")
+            << "energies " + energies.join(" ")
+            << QString("slider %1 of %2").arg(b.SeekBar->value()).arg(b.SeekBar->maximum())
+            << "image no " + b.ImgNo->text() + " " + b.ImgNo->toolTip()
+            << QString("size %1 x %2 at %3, %4").arg(b.imgW).arg(b.imgH).arg(b.curX).arg(b.curY)
+            << "marker " + exact(b.xafsView->markerEnergy)
+            << "x range " + exact(b.xafsView->dispXMin) + " " + exact(b.xafsView->dispXMax) + " " +
+                   exact(b.xafsView->fullXMin) + " " + exact(b.xafsView->fullXMax)
+            << "auto x range " + QString::number(b.xafsView->autoXRange)
+            << "mu " + pointsOf(t) << "normalised " + pointsOf(t.dnpb)
+            << "edge " + exact(t.E0) + " jump " + exact(t.dMut)
+            << "raw " + pointsOf(b.xafsView->rawSpectrum)
+            << "analyzer " + pointsOf(b.analyzer->aSpectrum.dnpb)
+            << "labels " + b.Position->text() + " " + b.EShiftOnTbl->text() + " " +
+                   b.EShiftFromStd->text()
+            << "status " + b.statusBar()->currentMessage()
+            << QString("repaints %1 %2 %3").arg(p->updatesEnabled()).arg(b.SeekBar->updatesEnabled())
+                   .arg(p->layout()->isEnabled());
+    if (b.dispA->tiffData && b.dispA->tiffData->img)
+        s.rendering = *b.dispA->tiffData->img;
+    s.view = b.dispA->grab().toImage();
+    s.picker = p->grab().toImage();
+    s.slider = b.SeekBar->grab().toImage();
+    s.spectrum = b.xafsView->Xafs->grab().toImage();
+    return s;
+}
+
+// A window as a user has it for an I1 load by file names, with the I0 stack loaded.
+void prepareEdgeWindow(Body& b, const QStringList& i0, bool paced)
+{
+    b.paceFollows = paced;
+    b.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b));
+    energyByName(b.SelectI0Files);
+    energyByName(b.SelectI1Files);
+    load(b, b.SelectI0Files, i0);
 }
 
 } // namespace
@@ -468,6 +578,93 @@ private slots:
         QCOMPARE(b.SelectI1Files->Selected->currentIndex(), 2);
         QCOMPARE(b.ImgNo->text(), QString("2"));
         QVERIFY(!b.i1Data[0]->img && !b.i1Data[1]->img);
+    }
+
+    // The window follows a load once a frame at most, and less often where following
+    // would take a large share of the load's time; each time it does, and at the end,
+    // it shows exactly what following every image as it is taken shows.
+    void pacedFollowsShowWhatEachImageWould_data()
+    {
+        QTest::addColumn<bool>("shuffled");
+        QTest::addColumn<bool>("byLoader");
+        QTest::newRow("energies in order, loaded") << false << true;
+        QTest::newRow("energies out of order, loaded") << true << true;
+        QTest::newRow("energies in order, in batches") << false << false;
+        QTest::newRow("energies out of order, in batches") << true << false;
+    }
+    void pacedFollowsShowWhatEachImageWould()
+    {
+        QFETCH(bool, shuffled);
+        QFETCH(bool, byLoader);
+        QTemporaryDir d;
+        constexpr int n = 30;
+        QStringList files = writeEdgeStack(d.path(), n);
+        if (shuffled) {
+            QStringList mixed;
+            for (int k = 0; k < n; ++k)
+                mixed << files[(k * 7) % n];
+            files = mixed;
+        }
+        const QStringList i0 = writeEdgeI0(d.path());
+        Body plain, paced;
+        prepareEdgeWindow(plain, i0, false);
+        prepareEdgeWindow(paced, i0, true);
+        // While images arrive, the spectrum is rebuilt before the newest image is
+        // selected, so its energy marker stands at the image selected by the follow
+        // before: the previous image when every image is followed, the newest of the
+        // previous batch here (the first image, which becomes current as the list's
+        // first item, for the first batch). The end of the load marks the image shown.
+        double markedBefore = -1.0;
+        auto same = [&](Body& a, Body& b, bool loadEnded) {
+            ShownState x = shownState(a), y = shownState(b);
+            if (!loadEnded) {
+                const int m = int(x.facts.indexOf(QRegularExpression("^marker .*")));
+                QVERIFY(m >= 0);
+                if (markedBefore < 0)
+                    markedBefore = b.i1Data.first()->energy;
+                QCOMPARE(y.facts[m], "marker " + exact(markedBefore));
+                x.facts.removeAt(m);
+                y.facts.removeAt(m);
+                markedBefore = b.i1Data.last()->energy;
+            }
+            QCOMPARE(y.facts, x.facts);
+            QVERIFY(!x.rendering.isNull());
+            QCOMPARE(y.rendering, x.rendering);
+            QCOMPARE(y.view, x.view);
+            QCOMPARE(y.picker, x.picker);
+            QCOMPARE(y.slider, x.slider);
+            if (loadEnded) // before, the plots differ by where the marker stands
+                QCOMPARE(y.spectrum, x.spectrum);
+        };
+        if (byLoader) {
+            load(plain, plain.SelectI1Files, files);
+            load(paced, paced.SelectI1Files, files);
+            same(plain, paced, true);
+            return;
+        }
+        // Batches of images as a busy loader hands them over: after each, the paced
+        // window's follow is awaited and compared.
+        plain.loadI1->busy = paced.loadI1->busy = true;
+        int k = 0;
+        for (int batch : {1, 2, 5, 9, 13}) {
+            for (int j = 0; j < batch; ++j, ++k) {
+                for (Body* b : {&plain, &paced}) {
+                    auto* t = new TiffData;
+                    QVERIFY(t->load(files[k]));
+                    b->loadedI1(t, k);
+                }
+            }
+            QTRY_COMPARE(paced.dispA->tiffData, paced.i1Data.last());
+            QTRY_VERIFY(paced.SeekBar->updatesEnabled());
+            same(plain, paced, false);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(k, n);
+        plain.loadI1->busy = paced.loadI1->busy = false;
+        plain.finishedLoadI1Files();
+        paced.finishedLoadI1Files();
+        same(plain, paced, true);
     }
 
     void browsing()

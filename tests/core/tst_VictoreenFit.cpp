@@ -2,6 +2,9 @@
 
 #include <QtTest>
 #include <cmath>
+#include <vector>
+
+Q_DECLARE_METATYPE(Spectrum)
 
 namespace {
 Spectrum line4()
@@ -22,6 +25,22 @@ Spectrum victoreenData(int n, double a, double c3, double c4)
         s.addPoint(e, a + c3 * l * l * l + c4 * l * l * l * l);
     }
     return s;
+}
+
+// The same number to the bit, a zero's sign included; any NaN is the same as any other.
+bool same(double a, double b)
+{
+    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
+}
+
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!same(a[i], b[i]))
+            return false;
+    return true;
 }
 
 bool near(double a, double b, double tol = 1e-9)
@@ -242,6 +261,141 @@ private slots:
         QCOMPARE(without.c4, with.c4);
         QCOMPARE(without.rms, with.rms);
         QCOMPARE(without.nPoints, with.nPoints);
+    }
+
+    // A grid built before from other points is the grid built afresh, whatever changed
+    // since: an energy, the count, the shift or its sign, the model.
+    void gridRebuiltFromOtherPoints_data()
+    {
+        QTest::addColumn<Spectrum>("before");
+        QTest::addColumn<bool>("wavelengthsBefore");
+        QTest::addColumn<Spectrum>("now");
+        QTest::addColumn<bool>("wavelengths");
+        const Spectrum s = victoreenData(9, 0.3, -0.02, 0.004);
+        Spectrum values = s;
+        for (SpectrumPoint& p : values.points)
+            p.y *= 2;
+        Spectrum moved = s;
+        moved.points[8].x += 1e-9;
+        Spectrum unordered = s;
+        std::swap(unordered.points[0].x, unordered.points[1].x);
+        Spectrum shorter = s;
+        shorter.points.pop_back();
+        Spectrum shifted = s;
+        shifted.shiftOn = true;
+        shifted.shift = 2.5;
+        Spectrum shiftedOff = shifted;
+        shiftedOff.shiftOn = false;
+        Spectrum minusZero = s;
+        minusZero.shiftOn = true;
+        minusZero.shift = -0.0;
+        minusZero.points[0].x = -0.0; // -0 - (-0) is +0, and -0 - 0 is -0
+        Spectrum plusZero = minusZero;
+        plusZero.shift = 0.0;
+        Spectrum withNan = s;
+        withNan.points[4].x = std::nan("");
+        QTest::newRow("other values") << s << true << values << true;
+        QTest::newRow("wavelengths added") << s << false << values << true;
+        QTest::newRow("wavelengths kept") << s << true << values << false;
+        QTest::newRow("one energy moved") << s << true << moved << true;
+        QTest::newRow("out of order") << s << true << unordered << true;
+        QTest::newRow("back in order") << unordered << true << s << true;
+        QTest::newRow("one point fewer") << s << true << shorter << true;
+        QTest::newRow("shift on") << s << true << shifted << true;
+        QTest::newRow("shift off again") << shifted << true << shiftedOff << true;
+        QTest::newRow("shift of other sign") << minusZero << true << plusZero << true;
+        QTest::newRow("NaN energy kept") << withNan << true << withNan << true;
+        QTest::newRow("empty") << s << true << Spectrum() << true;
+    }
+    void gridRebuiltFromOtherPoints()
+    {
+        QFETCH(Spectrum, before);
+        QFETCH(bool, wavelengthsBefore);
+        QFETCH(Spectrum, now);
+        QFETCH(bool, wavelengths);
+        EnergyGrid reused, fresh;
+        reused.build(before, wavelengthsBefore);
+        reused.build(now, wavelengths);
+        fresh.build(now, wavelengths);
+        QVERIFY(sameValues(reused.E, fresh.E));
+        QCOMPARE(reused.ascending, fresh.ascending);
+        QVERIFY(reused.hasWavelengths == (wavelengths || wavelengthsBefore));
+        if (wavelengths) {
+            QVERIFY(sameValues(reused.lambda, fresh.lambda));
+            QVERIFY(sameValues(reused.lambda3, fresh.lambda3));
+        }
+    }
+
+    // A fit on a grid that fitted the same window before (of these energies or of
+    // others, with either model) is the fit on a fresh grid.
+    void fitOnAGridUsedBefore_data()
+    {
+        QTest::addColumn<Spectrum>("before");
+        QTest::addColumn<bool>("victoreenBefore");
+        QTest::addColumn<Spectrum>("now");
+        QTest::addColumn<bool>("victoreen");
+        const Spectrum s = victoreenData(12, 0.3, -0.02, 0.004);
+        Spectrum values = s;
+        for (int i = 0; i < values.count(); ++i)
+            values.points[i].y += 0.001 * ((i * 7) % 5);
+        Spectrum energies = values;
+        for (SpectrumPoint& p : energies.points)
+            p.x += 3; // the window keeps its indices, not its sums
+        QTest::newRow("other values, victoreen") << s << true << values << true;
+        QTest::newRow("other values, line") << s << false << values << false;
+        QTest::newRow("other energies, victoreen") << values << true << energies << true;
+        QTest::newRow("other energies, line") << values << false << energies << false;
+        QTest::newRow("line, then victoreen") << s << false << values << true;
+        QTest::newRow("victoreen, then line") << s << true << values << false;
+    }
+    void fitOnAGridUsedBefore()
+    {
+        QFETCH(Spectrum, before);
+        QFETCH(bool, victoreenBefore);
+        QFETCH(Spectrum, now);
+        QFETCH(bool, victoreen);
+        EnergyGrid used, fresh;
+        VictoreenFit f, g;
+        used.build(before, true);
+        QVERIFY(f.fit(before, used, 7050, 7950, victoreenBefore));
+        used.build(now, true);
+        fresh.build(now, true);
+        QCOMPARE(f.fit(now, used, 7050, 7950, victoreen), g.fit(now, fresh, 7050, 7950, victoreen));
+        QVERIFY(same(f.a, g.a) && same(f.b, g.b) && same(f.c3, g.c3) && same(f.c4, g.c4));
+        QVERIFY(same(f.rms, g.rms));
+        QCOMPARE(f.nPoints, g.nPoints);
+    }
+
+    // The range in lanes is the range of addPoint() one by one, to the sign of a zero.
+    void yRangeAsAddPoint_data()
+    {
+        QTest::addColumn<QVector<double>>("y");
+        const double nan = std::nan("");
+        const double inf = HUGE_VAL;
+        QTest::newRow("none") << QVector<double>{};
+        QTest::newRow("one") << QVector<double>{-2};
+        QTest::newRow("tail") << QVector<double>{3, 1, 4, 1, 5, 9, 2};
+        QTest::newRow("-0 first, +0 in another lane")
+            << QVector<double>{1, -0.0, 2, 3, 4, 0.0, 5, 6, 0.0};
+        QTest::newRow("+0 first, -0 in another lane")
+            << QVector<double>{1, 2, 0.0, 3, -0.0, 4, 5, 6};
+        QTest::newRow("-0 first, +0 in its lane") << QVector<double>{2, -0.0, 3, 4, 5, 0.0};
+        QTest::newRow("zero the largest") << QVector<double>{-1, -2, -0.0, -3, 0.0, -4, -5, -6};
+        QTest::newRow("only zeros") << QVector<double>{0.0, -0.0, -0.0, 0.0, -0.0};
+        QTest::newRow("NaN between") << QVector<double>{nan, 2, nan, nan, -3, nan, 7, nan, nan};
+        QTest::newRow("only NaN") << QVector<double>{nan, nan, nan, nan, nan};
+        QTest::newRow("beyond the start") << QVector<double>{2e300, -inf, inf, -2e300, 1e300};
+    }
+    void yRangeAsAddPoint()
+    {
+        QFETCH(QVector<double>, y);
+        Spectrum s;
+        for (double v : y)
+            s.addPoint(0, v);
+        double lo = 0, hi = 0;
+        yRangeOf(s.points.data(), s.count(), lo, hi);
+        QVERIFY2(same(lo, s.min.y), qPrintable(QString::number(lo)));
+        QVERIFY2(same(hi, s.max.y), qPrintable(QString::number(hi)));
     }
 
     void gridGivesTheSameModel()

@@ -2,18 +2,24 @@
 
 #include "core/LinAlg.h"
 
+#include <QSemaphore>
 #include <QtTest>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 Q_DECLARE_METATYPE(Spectrum)
 
 namespace {
 
+// The same number to the bit, a zero's sign included; any NaN is the same as any other.
 bool same(double a, double b)
 {
-    return a == b || (std::isnan(a) && std::isnan(b));
+    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
 }
 
 bool sameCurve(const Spectrum& a, const Spectrum& b)
@@ -253,11 +259,14 @@ Result analyze(const Spectrum& s, bool vic)
 }
 } // namespace plain
 
+// The same points, and the range that adding them one by one gives.
 bool sameCurve(const Spectrum& a, const std::vector<SpectrumPoint>& b)
 {
     Spectrum c;
-    c.points = b;
-    return sameCurve(a, c);
+    for (const SpectrumPoint& p : b)
+        c.addPoint(p.x, p.y);
+    return sameCurve(a, c) && same(a.min.x, c.min.x) && same(a.min.y, c.min.y)
+           && same(a.max.x, c.max.x) && same(a.max.y, c.max.y);
 }
 
 bool sameFit(const VictoreenFit& f, const plain::Fit& g)
@@ -340,6 +349,77 @@ class Carrier : public QObject {
 signals:
     void bySpectrum(const XafsSpectrum& s);
     void byPointer(XafsSpectrum* s);
+};
+
+namespace {
+
+// The measured points and the six curves of a spectrum, in one order.
+constexpr int kCurves = 7;
+const char* const kCurveNames[kCurves] = {"points", "pre", "post", "norm",
+                                          "dnPostBase", "normPlus1", "dnpb"};
+
+Spectrum& curveOf(XafsSpectrum& x, int k)
+{
+    Spectrum* curves[kCurves] = {&x, &x.pre, &x.post, &x.norm, &x.dnPostBase, &x.normPlus1, &x.dnpb};
+    return *curves[k];
+}
+
+const Spectrum& curveOf(const XafsSpectrum& x, int k)
+{
+    return curveOf(const_cast<XafsSpectrum&>(x), k);
+}
+
+using Snapshot = std::vector<std::vector<SpectrumPoint>>;
+
+Snapshot snapshot(const XafsSpectrum& x)
+{
+    Snapshot s;
+    for (int k = 0; k < kCurves; ++k)
+        s.push_back(curveOf(x, k).points);
+    return s;
+}
+
+bool sameBits(const SpectrumPoints& a, const std::vector<SpectrumPoint>& b)
+{
+    return a.size() == b.size() &&
+           (b.empty() || std::memcmp(a.data(), b.data(), b.size() * sizeof(SpectrumPoint)) == 0);
+}
+
+bool sameBits(const XafsSpectrum& x, const Snapshot& s)
+{
+    for (int k = 0; k < kCurves; ++k)
+        if (!sameBits(curveOf(x, k).points, s[size_t(k)]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Holds the copy a queued signal brought to its thread and reads it over and over until
+// the sender has finished rewriting its own spectrum.
+class Reader : public QObject {
+    Q_OBJECT
+public:
+    Snapshot expected;
+    QSemaphore started, finished;
+    std::atomic<bool> writerDone{false};
+    const SpectrumPoint* seen = nullptr;
+    int rounds = 0;
+    int mismatches = 0;
+
+public slots:
+    void read(const XafsSpectrum& s)
+    {
+        seen = s.dnpb.points.constData();
+        started.release();
+        bool last;
+        do {
+            last = writerDone.load();
+            mismatches += !sameBits(s, expected);
+            ++rounds;
+        } while (!last);
+        finished.release();
+    }
 };
 
 class TestXafsSpectrum : public QObject {
@@ -429,7 +509,7 @@ private slots:
         static_cast<Spectrum&>(x) = s;
         x.analyze(victoreen);
         const plain::Result r = plain::analyze(s, victoreen);
-        auto check = [&](const XafsSpectrum& x) {
+        auto check = [](const XafsSpectrum& x, const plain::Result& r) {
             QVERIFY(same(x.E0, r.E0));
             QVERIFY(same(x.dMut, r.dMut));
             QVERIFY(sameFit(x.pre, r.pre));
@@ -439,12 +519,27 @@ private slots:
             QVERIFY(sameCurve(x.normPlus1, r.normPlus1));
             QVERIFY(sameCurve(x.dnpb, r.dnpb));
         };
-        check(x);
+        check(x, r);
         // Again on curves of the right length (overwritten in place), and on a new
         // object (whose curves are new).
         x.analyze(victoreen);
-        check(x);
-        check(XafsSpectrum(s, "y", victoreen, 0));
+        check(x, r);
+        check(XafsSpectrum(s, "y", victoreen, 0), r);
+        // Other values on the same energies, where the energies' wavelengths of the
+        // spectrum before serve again, also with the other model; then the same points
+        // with the shift switched, and with one energy moved, where they must not.
+        Spectrum other = s;
+        for (SpectrumPoint& q : other.points)
+            q.y = 1.5 * q.y - 0.2;
+        check(XafsSpectrum(other, "o", victoreen, 0), plain::analyze(other, victoreen));
+        check(XafsSpectrum(other, "o", !victoreen, 0), plain::analyze(other, !victoreen));
+        other.shiftOn = !other.shiftOn;
+        other.shift = 3;
+        check(XafsSpectrum(other, "o", victoreen, 0), plain::analyze(other, victoreen));
+        if (other.count() > 1) {
+            other.points[other.count() - 2].x += 0.5;
+            check(XafsSpectrum(other, "o", victoreen, 0), plain::analyze(other, victoreen));
+        }
     }
 
     void kEdgeNormalises_data()
@@ -675,6 +770,86 @@ private slots:
         }
         b.dnpb.points[0].y = 42; // own storage
         QVERIFY(a.dnpb.points[0].y != 42);
+    }
+
+    void copiesShareEveryCurveUntilWritten_data()
+    {
+        QTest::addColumn<int>("curve"); // -1: the measured points changed and normalised again
+        QTest::addColumn<bool>("writeCopy");
+        for (bool writeCopy : {false, true}) {
+            const char* writer = writeCopy ? "copy" : "original";
+            for (int k = 0; k < kCurves; ++k)
+                QTest::addRow("%s writes %s", writer, kCurveNames[k]) << k << writeCopy;
+            QTest::addRow("%s normalised again", writer) << -1 << writeCopy;
+        }
+    }
+
+    void copiesShareEveryCurveUntilWritten()
+    {
+        QFETCH(int, curve);
+        QFETCH(bool, writeCopy);
+        XafsSpectrum original(kEdge(), "k", true, 0);
+        XafsSpectrum copy = original;
+        // Reading, even through a spectrum that may be written, copies nothing.
+        QCOMPARE(copy.findEdge(copy.E0), original.findEdge(original.E0));
+        for (int k = 0; k < kCurves; ++k) {
+            QVERIFY2(curveOf(copy, k).points.sharesWith(curveOf(original, k).points),
+                     kCurveNames[k]);
+        }
+        XafsSpectrum& writer = writeCopy ? copy : original;
+        const XafsSpectrum& reader = writeCopy ? original : copy;
+        const Snapshot before = snapshot(reader);
+        // The same change on a spectrum that never shared anything.
+        XafsSpectrum alone(kEdge(), "k", true, 0);
+        for (XafsSpectrum* x : {&writer, &alone}) {
+            if (curve >= 0) {
+                curveOf(*x, curve).points[3].y += 1;
+            } else {
+                SpectrumPoint* p = x->points.data();
+                for (int i = 0; i < x->count(); ++i)
+                    p[i].y *= 1.5;
+                x->analyze(false);
+            }
+        }
+        QVERIFY(sameBits(reader, before));
+        QVERIFY(sameBits(writer, snapshot(alone)));
+        QVERIFY(!sameBits(writer, before));
+        for (int k = 0; k < kCurves; ++k) {
+            const bool written = curve < 0 || k == curve;
+            QVERIFY2(curveOf(writer, k).points.sharesWith(curveOf(reader, k).points) != written,
+                     kCurveNames[k]);
+        }
+    }
+
+    void aCopyOnAnotherThreadStaysWhileTheSenderRewrites()
+    {
+        registerXafsSpectrumTypes();
+        XafsSpectrum original(kEdge(), "sent", true, 0);
+        Reader reader;
+        reader.expected = snapshot(original);
+        QThread thread;
+        reader.moveToThread(&thread);
+        thread.start();
+        Carrier carrier;
+        connect(&carrier, &Carrier::bySpectrum, &reader, &Reader::read, Qt::QueuedConnection);
+        emit carrier.bySpectrum(original);
+        reader.started.acquire();
+        // The reader holds the very storage the sender is about to rewrite.
+        QCOMPARE(reader.seen, std::as_const(original.dnpb.points).constData());
+        for (int round = 0; round < 50; ++round) {
+            SpectrumPoint* p = original.points.data();
+            for (int i = 0; i < original.count(); ++i)
+                p[i].y += 1e-3 * (i % 7);
+            original.analyze(round % 2 == 1);
+            original.dnpb.points[0].y = round;
+        }
+        reader.writerDone = true;
+        reader.finished.acquire();
+        thread.quit();
+        QVERIFY(thread.wait());
+        QCOMPARE(reader.mismatches, 0);
+        QVERIFY(reader.rounds > 0);
+        QVERIFY(!sameBits(original, reader.expected));
     }
 
     void readers_data()
