@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPaintDevice>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 
 #include <algorithm>
@@ -13,6 +15,33 @@ DrawText::DrawText(QObject* parent) : QObject(parent) {}
 void DrawText::normalizeRect(QRectF& rect)
 {
     rect = rect.normalized();
+}
+
+QRectF DrawText::boundingRect(QPainter* p, const QRectF& r, int flags, const QString& text)
+{
+    // A turned or scaled painter may lay a text out with other metrics: measured afresh.
+    if (!keepMeasures || p->deviceTransform().type() > QTransform::TxTranslate)
+        return p->boundingRect(r, flags, text);
+    const QPaintDevice* d = p->device();
+    auto number = [](double v) { return QString::number(v, 'g', 17); };
+    const QString key = QStringList{p->font().key(), QString::number(flags), number(r.x()),
+                                    number(r.y()), number(r.width()), number(r.height()),
+                                    QString::number(d ? d->devType() : -1),
+                                    QString::number(d ? d->logicalDpiX() : 0),
+                                    QString::number(d ? d->logicalDpiY() : 0),
+                                    QString::number(d ? d->physicalDpiX() : 0),
+                                    QString::number(d ? d->physicalDpiY() : 0),
+                                    QString::number(int(p->renderHints())), text}
+                            .join(QChar(0));
+    const auto at = measures.constFind(key);
+    if (at != measures.constEnd())
+        return *at;
+    // Tick labels come and go with the zoom: the table is started afresh now and then.
+    if (measures.size() >= 1024)
+        measures.clear();
+    const QRectF b = p->boundingRect(r, flags, text);
+    measures.insert(key, b);
+    return b;
 }
 
 QRectF DrawText::drawInBox(QPainter* p, const QRectF& box, const QFont& font, int flags,
@@ -26,7 +55,7 @@ QRectF DrawText::drawInBox(QPainter* p, const QRectF& box, const QFont& font, in
         QFont fitted(font);
         fitted.setPointSizeF(10.0);
         p->setFont(fitted);
-        const QRectF b = p->boundingRect(QRectF(0, 0, 5000, 5000), flags, text);
+        const QRectF b = boundingRect(p, QRectF(0, 0, 5000, 5000), flags, text);
         const double rw = b.width() != 0 ? box.width() / b.width() : 1.0;
         const double rh = b.height() != 0 ? box.height() / b.height() : 1.0;
         double size = 10.0 * std::min(rw, rh);
@@ -37,7 +66,7 @@ QRectF DrawText::drawInBox(QPainter* p, const QRectF& box, const QFont& font, in
         if (size > 0 && std::isfinite(size))
             fitted.setPointSizeF(size);
         p->setFont(fitted);
-        result = p->boundingRect(QRectF(box.topLeft(), QSizeF(1000, 1000)), flags, text);
+        result = boundingRect(p, QRectF(box.topLeft(), QSizeF(1000, 1000)), flags, text);
     } else {
         p->setFont(font);
         result = QRectF(0, 0, 0, 0);

@@ -685,7 +685,8 @@ private slots:
     }
 
     // Painted clipped to the plot widget, whole or one rectangle of a partial repaint at
-    // a time, the plot shows exactly the pixels of the unclipped paint: in every view,
+    // a time, with its labels' kept measures, the plot shows exactly the pixels of the
+    // unclipped paint that measures every label: in every view,
     // with the standard, further spectra and markers, zoomed so that curves cross the
     // frame, after the target was replaced and after a resize.
     void clippedPaintGivesTheSamePixels_data()
@@ -735,7 +736,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w.v));
 
         auto shot = [&](bool clipped) {
-            w.v.Xafs->clipToWidget = clipped;
+            w.v.Xafs->clipToWidget = w.v.drawText.keepMeasures = clipped;
             return w.grab();
         };
         const QImage plain = shot(false);
