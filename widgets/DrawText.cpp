@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <QString>
-#include <QStringList>
 #include <QTransform>
 
 #include <algorithm>
@@ -17,22 +16,32 @@ void DrawText::normalizeRect(QRectF& rect)
     rect = rect.normalized();
 }
 
+bool DrawText::MeasureKey::operator==(const MeasureKey& o) const
+{
+    return text == o.text && font == o.font && flags == o.flags && rect == o.rect &&
+           device == o.device && hints == o.hints;
+}
+
+uint qHash(const DrawText::MeasureKey& k, uint seed)
+{
+    seed = qHash(k.text, seed) ^ qHash(k.font, seed);
+    for (double v : {k.rect.x(), k.rect.y(), k.rect.width(), k.rect.height()})
+        seed = seed * 31u + qHash(v);
+    for (int v : k.device)
+        seed = seed * 31u + uint(v);
+    return seed * 31u + uint(k.flags) * 7u + uint(k.hints);
+}
+
 QRectF DrawText::boundingRect(QPainter* p, const QRectF& r, int flags, const QString& text)
 {
     // A turned or scaled painter may lay a text out with other metrics: measured afresh.
     if (!keepMeasures || p->deviceTransform().type() > QTransform::TxTranslate)
         return p->boundingRect(r, flags, text);
     const QPaintDevice* d = p->device();
-    auto number = [](double v) { return QString::number(v, 'g', 17); };
-    const QString key = QStringList{p->font().key(), QString::number(flags), number(r.x()),
-                                    number(r.y()), number(r.width()), number(r.height()),
-                                    QString::number(d ? d->devType() : -1),
-                                    QString::number(d ? d->logicalDpiX() : 0),
-                                    QString::number(d ? d->logicalDpiY() : 0),
-                                    QString::number(d ? d->physicalDpiX() : 0),
-                                    QString::number(d ? d->physicalDpiY() : 0),
-                                    QString::number(int(p->renderHints())), text}
-                            .join(QChar(0));
+    MeasureKey key{text, p->font(), flags, r,
+                   {d ? d->devType() : -1, d ? d->logicalDpiX() : 0, d ? d->logicalDpiY() : 0,
+                    d ? d->physicalDpiX() : 0, d ? d->physicalDpiY() : 0},
+                   int(p->renderHints())};
     const auto at = measures.constFind(key);
     if (at != measures.constEnd())
         return *at;

@@ -4,14 +4,16 @@
 // labels its ends with it and the spectrum plot its ticks and element names.
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QRectF>
+#include <QString>
 #include <QVector>
 
-class QFont;
+#include <array>
+
 class QPainter;
-class QString;
 
 class DrawText : public QObject {
     Q_OBJECT
@@ -47,8 +49,23 @@ private:
     // Unturned, a measure depends only on the text, the flags, the rectangle, the font,
     // the painter's hints and the device's kind and resolution, which make its key.
     QRectF boundingRect(QPainter* p, const QRectF& r, int flags, const QString& text);
-    QHash<QString, QRectF> measures;
+
+public:
+    struct MeasureKey {
+        QString text;
+        QFont font;
+        int flags;
+        QRectF rect;
+        std::array<int, 5> device; // kind, logical and physical resolutions
+        int hints;
+        bool operator==(const MeasureKey& o) const;
+    };
+
+private:
+    QHash<MeasureKey, QRectF> measures;
 
     QRectF drawInBox(QPainter* p, const QRectF& box, const QFont& font, int flags, int mode,
                      const QString& text, double maxPointSize, const QColor* fillColour);
 };
+
+uint qHash(const DrawText::MeasureKey& k, uint seed = 0);
