@@ -272,12 +272,13 @@ private:
     bool afterImagesPosted = false;
     bool spectrumPending = false;
     bool newestI1Pending = false;
-    // When the windows last followed arriving images, and the GUI thread's CPU time then
-    // and over the cycle before (ms): they follow at most once a frame, and so rarely
-    // that following takes a small share of the load's time.
+    // When the windows last followed arriving images, and this thread's CPU time then
+    // (ms): they follow at most once a frame, and so rarely that following takes a
+    // small share of the load's time.
     QElapsedTimer lastFollowed;
     double cpuAtFollow = 0;
-    double followCycleCpu = 0;
+    void followWhenDue();
+    void releaseTakenRepaints();
     // Drops the view's references to records about to be deleted.
     void forgetShownImage();
     // The image at the active picker's current index in stack, or null.

@@ -30,28 +30,27 @@ double threadCpuMs()
     return 0.0;
 }
 
-// Taking an image changes its picker's list and count and the slider's range; while a
-// follow is due, those widgets repaint, and the picker lays out its row again (which
-// lays out the whole window), with it instead of once for every image.
-void holdRepaints(std::initializer_list<QWidget*> widgets)
+// Taking an image adds to its picker's list and count and widens the slider's range;
+// while a follow is due, those widgets repaint, and the picker lays out its row again
+// (which lays out the whole window), with that follow instead of for every image.
+void holdRepaints(SelectDataFiles* picker, QWidget* slider)
 {
-    for (QWidget* w : widgets) {
-        w->setUpdatesEnabled(false);
-        if (QLayout* l = w->layout())
-            l->setEnabled(false);
-    }
+    for (QWidget* w : {static_cast<QWidget*>(picker->Selected), static_cast<QWidget*>(picker->Count), slider})
+        if (w)
+            w->setUpdatesEnabled(false);
+    picker->layout()->setEnabled(false);
 }
 
-void releaseRepaints(std::initializer_list<QWidget*> widgets)
+void releaseRepaints(SelectDataFiles* picker, QWidget* slider)
 {
-    for (QWidget* w : widgets) {
-        if (QLayout* l = w->layout(); l && !l->isEnabled()) {
-            l->setEnabled(true);
-            l->activate();
-        }
-        if (!w->updatesEnabled())
-            w->setUpdatesEnabled(true);
+    QLayout* l = picker->layout();
+    if (!l->isEnabled()) {
+        l->setEnabled(true);
+        l->activate();
     }
+    for (QWidget* w : {static_cast<QWidget*>(picker->Selected), static_cast<QWidget*>(picker->Count), slider})
+        if (w && !w->updatesEnabled())
+            w->setUpdatesEnabled(true);
 }
 
 } // namespace
@@ -160,7 +159,7 @@ void Body::readI0Files(QStringList files, bool newFile)
 void Body::loadedI1(TiffData* data, int fNo)
 {
     if (afterImagesPosted)
-        holdRepaints({SelectI1Files, SeekBar});
+        holdRepaints(SelectI1Files, SeekBar);
     const ImageStack::Taken t = i1Stack->take(data, fNo);
     if (t == ImageStack::Taken::Dropped)
         return;
@@ -200,36 +199,51 @@ void Body::afterQueuedImages(bool newestI1)
     if (afterImagesPosted)
         return;
     afterImagesPosted = true;
-    auto follow = [this] {
+    QMetaObject::invokeMethod(this, [this] { followWhenDue(); }, Qt::QueuedConnection);
+}
+
+void Body::releaseTakenRepaints()
+{
+    releaseRepaints(SelectI1Files, SeekBar);
+    releaseRepaints(SelectI0Files, nullptr);
+}
+
+void Body::followWhenDue()
+{
+    if (!spectrumPending) { // the end of the load showed it all already
         afterImagesPosted = false;
-        releaseRepaints({SelectI1Files, SelectI0Files, SeekBar});
-        if (!spectrumPending) // the end of the load showed it all already
-            return;
-        const bool newest = newestI1Pending;
-        spectrumPending = newestI1Pending = false;
-        const double cpu = threadCpuMs();
-        followCycleCpu = lastFollowed.isValid() ? cpu - cpuAtFollow : 0.0;
-        cpuAtFollow = cpu;
-        lastFollowed.start();
-        showXafsSpectrum();
-        if (newest)
-            selectNewestI1();
-    };
+        releaseTakenRepaints();
+        return;
+    }
     // A screen shows one picture a frame: images arriving faster are followed once a
-    // frame at most. Rendering, the spectrum and the repaints of a follow cost about as
+    // frame at most. A follow (the spectrum, the rendering, the repaints) costs as
     // much as reading a few images, and where the loader shares its core with this
-    // thread, that time is taken from the load: the follows are spaced so that the
-    // window's work since the last one (its repaint and the images taken included) is
-    // at most a tenth of the time between them. The end of the load shows the last
-    // image at once.
+    // thread, that time is taken from the load: the next follow waits until this
+    // thread's work since the last one (that follow's repaint and the images taken
+    // since included) is at most a twentieth of the time gone by, though never more
+    // than half a second, so that a busy window still shows the load going on. The
+    // end of the load shows the last image at once.
     constexpr double frameMs = 16;
-    constexpr double workShare = 0.1;
-    const double gap = std::max(frameMs, followCycleCpu / workShare);
-    const double wait = lastFollowed.isValid() ? gap - double(lastFollowed.elapsed()) : 0.0;
-    if (wait > 0)
-        QTimer::singleShot(int(std::ceil(wait)), this, follow);
-    else
-        QMetaObject::invokeMethod(this, follow, Qt::QueuedConnection);
+    constexpr double workShare = 0.05;
+    constexpr double longestGapMs = 500;
+    const double cpu = threadCpuMs();
+    if (lastFollowed.isValid()) {
+        const double gap = std::clamp((cpu - cpuAtFollow) / workShare, frameMs, longestGapMs);
+        const double wait = gap - double(lastFollowed.nsecsElapsed()) * 1e-6;
+        if (wait > 0) {
+            QTimer::singleShot(int(std::ceil(wait)), this, &Body::followWhenDue);
+            return;
+        }
+    }
+    afterImagesPosted = false;
+    releaseTakenRepaints();
+    const bool newest = newestI1Pending;
+    spectrumPending = newestI1Pending = false;
+    cpuAtFollow = cpu;
+    lastFollowed.start();
+    showXafsSpectrum();
+    if (newest)
+        selectNewestI1();
 }
 
 void Body::selectNewestI1()
@@ -245,7 +259,7 @@ void Body::selectNewestI1()
 void Body::loadedI0(TiffData* data, int fNo)
 {
     if (afterImagesPosted)
-        holdRepaints({SelectI0Files});
+        holdRepaints(SelectI0Files, nullptr);
     const ImageStack::Taken t = i0Stack->take(data, fNo);
     if (t == ImageStack::Taken::Dropped)
         return;
@@ -285,7 +299,7 @@ void Body::finishedLoadI1Files()
     curX = curY = 0;
     // What a follow still due would show is shown here, with every image taken so far.
     spectrumPending = newestI1Pending = false;
-    releaseRepaints({SelectI1Files, SelectI0Files, SeekBar});
+    releaseTakenRepaints();
     // The last image may have been taken while the loader still counted as busy; the
     // size, the slider range and the selection must not depend on that race.
     i1StackGrown(false);

@@ -1,9 +1,10 @@
 // Loading 100 uncompressed 16-bit 1024 x 1024 TIFF images into the I1 stack through the
-// main window (each image taken with its energy, the spectrum rebuilt and the newest
-// image shown and painted, Show Latest checked), against the loader alone handing the
-// same records to a bare receiver, measured in pairs in the same run: as the first load
-// of a fresh process and as repeated loads in one process, the first one included.
-// time_ratio is the window's time / the loader's time.
+// main window (each image taken with its energy, the window following the newest with
+// its spectrum, its image and their repaints as it does during a load, and at the end,
+// Show Latest checked), against the loader alone handing the same records to a bare
+// receiver, measured in pairs in the same run: as the first load of a fresh process and
+// as repeated loads in one process, the first one included. time_ratio is the window's
+// time / the loader's time; on one core it counts all the window's work during a load.
 
 #include "app/Body.h"
 #include "bench/BenchStack.h"
