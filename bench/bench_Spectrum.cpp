@@ -53,6 +53,25 @@ void BM_Normalise(benchmark::State& state)
 }
 BENCHMARK(BM_Normalise)->Arg(1)->Arg(0);
 
+// The same with the energies changing from one spectrum to the next (spectra of
+// different scans in turn): nothing that depends on the energies alone is reused.
+void BM_NormaliseOtherEnergies(benchmark::State& state)
+{
+    const bool victoreen = state.range(0) != 0;
+    Spectrum mu[2] = {bench::kEdge400(), bench::kEdge400()};
+    for (SpectrumPoint& p : mu[1].points)
+        p.x += 0.25;
+    int i = 0;
+    for (auto _ : state) {
+        XafsSpectrum x(mu[i], "bench", victoreen, 0);
+        benchmark::DoNotOptimize(x.dMut);
+        i ^= 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(victoreen ? "victoreen, spectra/s" : "straight line, spectra/s");
+}
+BENCHMARK(BM_NormaliseOtherEnergies)->Arg(1)->Arg(0);
+
 // Normalising one object again, as the reference panel and calibration window do.
 void BM_Reanalyze(benchmark::State& state)
 {

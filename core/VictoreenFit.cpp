@@ -315,6 +315,42 @@ bool bisectable(const EnergyGrid& g, double lo, double hi)
 bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                        bool victoreenModel, bool keepCurve)
 {
+    bool result = false;
+    if (!solve(s, grid, lo, hi, victoreenModel, result))
+        return false;
+    // Only the Victoreen rms window includes its upper end.
+    finish(s, grid, lo, hi, victoreen, keepCurve);
+    ok = result;
+    return result;
+}
+
+bool VictoreenFit::fitBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit& g,
+                           double gLo, double gHi, const Spectrum& s, const EnergyGrid& grid,
+                           bool victoreenModel, bool keepCurve)
+{
+    bool fResult = false, gResult = false;
+    const bool fSolved = f.solve(s, grid, fLo, fHi, victoreenModel, fResult);
+    const bool gSolved = g.solve(s, grid, gLo, gHi, victoreenModel, gResult);
+    // One spectrum and one model: both fits have enough points, or neither has.
+    if (!fSolved || !gSolved)
+        return false;
+    for (VictoreenFit* h : {&f, &g}) {
+        if (keepCurve) {
+            h->drawCurve(s, grid);
+        } else {
+            h->resetRange();
+            h->points.clear();
+        }
+    }
+    measureBoth(f, fLo, fHi, g, gLo, gHi, s, grid, victoreenModel);
+    f.ok = fResult;
+    g.ok = gResult;
+    return fResult && gResult;
+}
+
+bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                         bool victoreenModel, bool& result)
+{
     victoreen = victoreenModel;
     const int n = s.count();
     if (n < (victoreen ? 4 : 3)) {
@@ -332,8 +368,7 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
     const int first = sorted ? grid.firstAtLeast(lo) : 0;
     const int stop = sorted ? std::max(first, grid.firstAtLeast(hi)) : n;
     const SpectrumPoint* p = s.points.constData();
-    // The point count of the window is set with the rms below.
-    bool result;
+    // The point count of the window is set with the rms afterwards.
     // On a window whose sums of the energies alone are known from an earlier fit on
     // this grid only the sums with the data are formed; N counted 1 at a time is the
     // point count exactly.
@@ -391,10 +426,7 @@ bool VictoreenFit::fit(const Spectrum& s, const EnergyGrid& grid, double lo, dou
         c3 = coef[1];
         c4 = coef[2];
     }
-    // Only the Victoreen rms window includes its upper end.
-    finish(s, grid, lo, hi, victoreen, keepCurve);
-    ok = result;
-    return result;
+    return true;
 }
 
 bool VictoreenFit::keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi)
@@ -466,6 +498,24 @@ void VictoreenFit::modelCurve(const EnergyGrid& grid, int first, int n, Spectrum
     }
 }
 
+namespace {
+
+// The index range [first, stop) of the rms window on bisectable energies.
+void rmsWindow(const EnergyGrid& grid, double lo, double hi, bool upperInclusive, int& first,
+               int& stop)
+{
+    first = grid.firstAtLeast(lo);
+    stop = std::max(first, upperInclusive ? grid.firstAbove(hi) : grid.firstAtLeast(hi));
+}
+
+} // namespace
+
+void VictoreenFit::setRms(double sum, int count)
+{
+    nPoints = count;
+    rms = count > 0 ? std::sqrt(sum / count) : 1.0;
+}
+
 void VictoreenFit::measure(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                            bool upperInclusive)
 {
@@ -476,10 +526,9 @@ void VictoreenFit::measure(const Spectrum& s, const EnergyGrid& grid, double lo,
     const Model m{victoreen, a, b, c3, c4, E, grid.lambda.data(), grid.lambda3.data()};
     auto inWindow = [&](double e) { return lo <= e && (upperInclusive ? e <= hi : e < hi); };
     const bool sorted = bisectable(grid, lo, hi);
-    const int first = sorted ? grid.firstAtLeast(lo) : 0;
-    const int stop =
-        sorted ? std::max(first, upperInclusive ? grid.firstAbove(hi) : grid.firstAtLeast(hi))
-               : n;
+    int first = 0, stop = n;
+    if (sorted)
+        rmsWindow(grid, lo, hi, upperInclusive, first, stop);
     int count = 0;
     double sum = 0;
     for (int i = first; i < stop; ++i) {
@@ -490,8 +539,49 @@ void VictoreenFit::measure(const Spectrum& s, const EnergyGrid& grid, double lo,
         const double d = data[i].y - f;
         sum += d * d;
     }
-    nPoints = count;
-    rms = count > 0 ? std::sqrt(sum / count) : 1.0;
+    setRms(sum, count);
+}
+
+void VictoreenFit::measureBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit& g,
+                               double gLo, double gHi, const Spectrum& s,
+                               const EnergyGrid& grid, bool upperInclusive)
+{
+    if (!bisectable(grid, fLo, fHi) || !bisectable(grid, gLo, gHi)) {
+        f.measure(s, grid, fLo, fHi, upperInclusive);
+        g.measure(s, grid, gLo, gHi, upperInclusive);
+        return;
+    }
+    // Each sum is a chain of additions that waits for the one before; the two windows
+    // are summed side by side, each in its own index order, so that neither waits.
+    int fFirst, fStop, gFirst, gStop;
+    rmsWindow(grid, fLo, fHi, upperInclusive, fFirst, fStop);
+    rmsWindow(grid, gLo, gHi, upperInclusive, gFirst, gStop);
+    const SpectrumPoint* data = s.points.constData();
+    const double* E = grid.E.data();
+    const double* lam = grid.lambda.data();
+    const double* lam3 = grid.lambda3.data();
+    const Model mf{f.victoreen, f.a, f.b, f.c3, f.c4, E, lam, lam3};
+    const Model mg{g.victoreen, g.a, g.b, g.c3, g.c4, E, lam, lam3};
+    const int fCount = fStop - fFirst;
+    const int gCount = gStop - gFirst;
+    const int common = std::min(fCount, gCount);
+    double fSum = 0, gSum = 0;
+    for (int k = 0; k < common; ++k) {
+        const double df = data[fFirst + k].y - mf.at(fFirst + k);
+        const double dg = data[gFirst + k].y - mg.at(gFirst + k);
+        fSum += df * df;
+        gSum += dg * dg;
+    }
+    for (int k = common; k < fCount; ++k) {
+        const double d = data[fFirst + k].y - mf.at(fFirst + k);
+        fSum += d * d;
+    }
+    for (int k = common; k < gCount; ++k) {
+        const double d = data[gFirst + k].y - mg.at(gFirst + k);
+        gSum += d * d;
+    }
+    f.setRms(fSum, fCount);
+    g.setRms(gSum, gCount);
 }
 
 bool VictoreenFit::crossesIn(const VictoreenFit& other, double lo, double hi) const

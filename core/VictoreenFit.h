@@ -95,6 +95,11 @@ public:
     // search, which need only the coefficients and the rms.
     bool fit(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
              bool victoreenModel, bool keepCurve = true);
+    // f.fit(s, grid, fLo, fHi, ...) and g.fit(s, grid, gLo, gHi, ...) together, to the
+    // same results; true only if both succeeded.
+    static bool fitBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit& g, double gLo,
+                        double gHi, const Spectrum& s, const EnergyGrid& grid,
+                        bool victoreenModel, bool keepCurve);
 
     // The curve of the last fit on this grid and window, drawn afterwards: the fit's
     // state becomes what the same fit with keepCurve would have left, and its result
@@ -121,6 +126,14 @@ public:
 
 private:
     void reset();
+    // The coefficients and the fit's result; false, with everything reset, when s has
+    // too few points for the model.
+    bool solve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+               bool victoreenModel, bool& result);
+    void setRms(double sum, int count);
+    static void measureBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit& g,
+                            double gLo, double gHi, const Spectrum& s, const EnergyGrid& grid,
+                            bool upperInclusive);
     // The curve (when kept) and the rms and point count inside the window.
     void finish(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                 bool upperInclusive, bool keepCurve);

@@ -13,6 +13,7 @@ namespace {
 struct Scratch {
     EnergyGrid grid;
     std::vector<double> residuals;
+    std::vector<double> smooth;
 };
 
 // Whether two energies are the same to the bit (a NaN never repeats a round).
@@ -43,31 +44,35 @@ void normCurves(int n, const double* __restrict X, const SpectrumPoint* __restri
     }
 }
 
-// The threshold lies halfway between the extremes of the smooth stretches: the
-// residuals r_i whose step to the next one is smaller than the rms. On noisy data the
-// smoothness test is a coin toss, so it picks a value instead of taking a branch: the
-// extreme with r_i or the extreme as it was, which is what folding in r_i or a NaN
-// (which std::min and std::max pass over) gives. The extremes are folded in four
-// independent lanes; they are the same values in any order (the threshold only meets
-// comparisons, so not even the sign of a zero matters).
-double edgeThreshold(const double* r, int n, double rms)
+// The residuals of the smooth stretches, r_i when its step to the next one is smaller
+// than the rms, else a NaN, which std::min and std::max pass over. On noisy data the
+// smoothness test is a coin toss, so it picks a value instead of taking a branch, in a
+// loop of its own that the compiler vectorises.
+void smoothResiduals(const double* __restrict r, int pairs, double rms, double* __restrict v)
+{
+    const double skip = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < pairs; ++i)
+        v[i] = rms > std::fabs(r[i] - r[i + 1]) ? r[i] : skip;
+}
+
+// The threshold lies halfway between the extremes of the smooth stretches. The extremes
+// are folded in four independent lanes; they are the same values in any order (the
+// threshold only meets comparisons, so not even the sign of a zero matters).
+double edgeThreshold(const double* v, int pairs)
 {
     double smallest[4] = {1e300, 1e300, 1e300, 1e300};
     double largest[4] = {-1e300, -1e300, -1e300, -1e300};
-    auto fold = [&](int k, int i) {
-        const bool smooth = rms > std::fabs(r[i] - r[i + 1]);
-        const double hi = std::max(largest[k], r[i]);
-        const double lo = std::min(smallest[k], r[i]);
-        largest[k] = smooth ? hi : largest[k];
-        smallest[k] = smooth ? lo : smallest[k];
-    };
-    const int pairs = n - 1;
     int i = 0;
-    for (; i + 4 <= pairs; i += 4)
-        for (int k = 0; k < 4; ++k)
-            fold(k, i + k);
-    for (; i < pairs; ++i)
-        fold(0, i);
+    for (; i + 4 <= pairs; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            largest[k] = std::max(largest[k], v[i + k]);
+            smallest[k] = std::min(smallest[k], v[i + k]);
+        }
+    }
+    for (; i < pairs; ++i) {
+        largest[0] = std::max(largest[0], v[i]);
+        smallest[0] = std::min(smallest[0], v[i]);
+    }
     const double lo = std::min(std::min(smallest[0], smallest[1]), std::min(smallest[2], smallest[3]));
     const double hi = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
     return (lo + hi) / 2;
@@ -99,10 +104,8 @@ bool XafsSpectrum::fitPrePost(double e0, bool victoreen)
 bool XafsSpectrum::fitPrePost(double e0, bool victoreen, const EnergyGrid& grid,
                               bool keepCurves)
 {
-    const bool preOk = pre.fit(*this, grid, e0 + preStart, e0 + preEnd, victoreen, keepCurves);
-    const bool postOk =
-        post.fit(*this, grid, e0 + postStart, e0 + postEnd, victoreen, keepCurves);
-    return preOk && postOk;
+    return VictoreenFit::fitBoth(pre, e0 + preStart, e0 + preEnd, post, e0 + postStart,
+                                 e0 + postEnd, *this, grid, victoreen, keepCurves);
 }
 
 bool XafsSpectrum::keepCurves(double e0, const EnergyGrid& grid)
@@ -143,7 +146,11 @@ double XafsSpectrum::findEdge(double e0, const EnergyGrid& grid)
             res[i] = p[i].y - (a + b * E[i]);
     }
 
-    const double t = edgeThreshold(res, n, f.rms);
+    std::vector<double>& smooth = scratch().smooth;
+    const int pairs = std::max(n - 1, 0);
+    smooth.resize(size_t(pairs));
+    smoothResiduals(res, pairs, f.rms, smooth.data());
+    const double t = edgeThreshold(smooth.data(), pairs);
     // Of the upward crossings the one with the largest rise over nine points either
     // side wins; the first stands unless a later one scores above 0 and above the best.
     int best = -1;
