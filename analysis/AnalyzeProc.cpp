@@ -69,28 +69,29 @@ double dot(const double* a, const double* b, int count)
 }
 
 // The normal equations of one fit with the storage of their solution; accumulate()
-// fills every entry.
+// fills every entry. The storage is the worker's own, kept from fit to fit: the
+// factorisation and the substitutions write every entry before they read it.
 class NormalEquations {
 public:
-    explicit NormalEquations(int n) : n_(n)
+    NormalEquations(int n, std::vector<double>& cells, std::vector<double*>& rows,
+                    std::vector<int>& permutation)
+        : n_(n)
     {
-        A = LinAlg::newMatrix(n);
-        L = LinAlg::newMatrix(n);
-        U = LinAlg::newMatrix(n);
-        b = LinAlg::newVector(n);
-        y = LinAlg::newVector(n);
-        x = LinAlg::newVector(n);
-        perm = LinAlg::newIntVector(n);
-    }
-    ~NormalEquations()
-    {
-        LinAlg::deleteMatrix(A, n_);
-        LinAlg::deleteMatrix(L, n_);
-        LinAlg::deleteMatrix(U, n_);
-        LinAlg::deleteVector(b);
-        LinAlg::deleteVector(y);
-        LinAlg::deleteVector(x);
-        LinAlg::deleteIntVector(perm);
+        const std::size_t nn = std::size_t(n) * std::size_t(n);
+        cells.resize(3 * nn + 3 * std::size_t(n));
+        rows.resize(3 * std::size_t(n));
+        permutation.resize(std::size_t(n));
+        double* at = cells.data();
+        double** table = rows.data();
+        for (double*** m : {&A, &L, &U}) {
+            *m = table;
+            for (int i = 0; i < n; ++i, at += n)
+                *table++ = at;
+        }
+        b = at;
+        y = b + n;
+        x = y + n;
+        perm = permutation.data();
     }
     NormalEquations(const NormalEquations&) = delete;
     NormalEquations& operator=(const NormalEquations&) = delete;
@@ -223,6 +224,14 @@ void AnalyzeProc::RefCache::store(const std::vector<const XafsSpectrum*>& R,
     }
 }
 
+void LCFFitResult::normaliseFitted()
+{
+    if (!fittedPending)
+        return;
+    fitted = XafsSpectrum(static_cast<const Spectrum&>(fitted), fitted.name, false, 0.0);
+    fittedPending = false;
+}
+
 void registerAnalysisTypes()
 {
     registerXafsSpectrumTypes();
@@ -268,8 +277,13 @@ void AnalyzeProc::answer(LCFFitResult& r)
     z = r.z;
     coefs = r.coefs;
     coefsXJump = r.coefsXJump;
-    emit newZ(r.z);
-    r.continuous = contAccess;
+    // A 2-D run shows the residual of its last block when it ends (the Analyzer keeps
+    // it from the record), not that of every block: each signal is one more wake-up of
+    // the GUI thread per block.
+    const bool continuous = contAccess;
+    if (!continuous)
+        emit newZ(r.z);
+    r.continuous = continuous;
     emit finished(r);
 }
 
@@ -382,7 +396,7 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
     const int m = isMLCF ? n + 2 : n;
     RefCache& cache = cache_;
     const bool reuse = cache.matches(R, sigma, isMLCF, w.pointE, w.inWindow, nPoints);
-    NormalEquations eq(m);
+    NormalEquations eq(m, w.cells, w.rows, w.perm);
     if (!reuse) {
         cache.store(R, sigma, isMLCF, w.pointE, w.inWindow, nPoints);
         cache.basis.resize(std::size_t(m) * std::size_t(nFit));
@@ -410,7 +424,10 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
         eq.solve();
     const double* curveV = cache.curveV.data();
 
-    std::vector<double> c(static_cast<std::size_t>(n)), cXJump(static_cast<std::size_t>(n));
+    w.coefs.resize(std::size_t(n));
+    w.coefsXJump.resize(std::size_t(n));
+    double* c = w.coefs.data();
+    double* cXJump = w.coefsXJump.data();
     if (!isMLCF) {
         const double jump = std::max(0.0, s.dMut);
         for (int k = 0; k < n; ++k) {
@@ -429,34 +446,42 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
         for (int k = 0; k < n; ++k)
             c[k] = total > 0.0 ? cXJump[k] / total : 0.0;
     }
-    r.coefs = QVector<double>(c.begin(), c.end());
-    r.coefsXJump = QVector<double>(cXJump.begin(), cXJump.end());
+    r.coefs = QVector<double>(c, c + n);
+    r.coefsXJump = QVector<double>(cXJump, cXJump + n);
 
-    // The fitted curve, the dnpb-based combination for MLCF too.
-    Spectrum curve;
-    curve.points.reserve(std::size_t(nCurve));
-    for (int i = 0; i < nCurve; ++i) {
+    // The fitted curve, the dnpb-based combination for MLCF too; its points are those
+    // the normalisation would start from, also while it is left pending.
+    auto fitted = [&](int i) {
         double f = 0.0;
         for (int j = 0; j < n; ++j)
             f += c[j] * curveV[std::size_t(j) * std::size_t(nCurve) + std::size_t(i)];
-        curve.addPoint(w.curveE[std::size_t(i)], f);
+        return SpectrumPoint{w.curveE[std::size_t(i)], f};
+    };
+    if (contAccess) {
+        r.fitted.fill(nCurve, fitted);
+        r.fitted.name = fittedName;
+        r.fitted.useVictoreen = false;
+        r.fittedPending = true;
+    } else {
+        Spectrum curve;
+        curve.fill(nCurve, fitted);
+        r.fitted = XafsSpectrum(curve, fittedName, false, 0.0);
     }
-    r.fitted = XafsSpectrum(curve, fittedName, false, 0.0);
 
     // Relative deviation of the fitted curve from the sample's dnpb inside the fit
     // window, without the end points of that curve, per measured point.
     double mean = 0.0;
     if (nDnpb >= 3) {
-        w.query.clear();
-        w.fitT.clear();
+        w.query.resize(std::size_t(nDnpb));
+        w.fitT.resize(std::size_t(nDnpb));
+        int count = 0;
         for (int i = 1; i <= nDnpb - 2; ++i) {
             const double E = sDnpb[i].x - s.dE;
             if (lo <= E && E <= hi) {
-                w.query.push_back(E);
-                w.fitT.push_back(sDnpb[i].y);
+                w.query[std::size_t(count)] = E;
+                w.fitT[std::size_t(count++)] = sDnpb[i].y;
             }
         }
-        const int count = int(w.query.size());
         w.curveV.resize(std::size_t(count));
         readAlong(r.fitted, w.query.data(), count, w.curveV.data());
         double sum = 0.0;

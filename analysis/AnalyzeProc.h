@@ -35,9 +35,15 @@ struct LCFFitResult {
     QVector<int> refIndex;       // row index of each reference in use, ascending
     QVector<double> coefs;       // LCF: coefficient; MLCF: share of the total
     QVector<double> coefsXJump;  // LCF: coefficient x edge jump; MLCF: clamped raw coefficient
-    XafsSpectrum fitted;         // "anal-LCF" / "anal-MLCF", normalised
+    XafsSpectrum fitted;         // "anal-LCF" / "anal-MLCF", normalised unless pending
     double z = 0.0;              // the residual
     quint64 requestId = 0;       // echoes the request's identifier
+    // During a 2-D run nobody looks at a block's fitted curve until the run ends, so the
+    // worker sends it as its points alone (the residual reads only those) and leaves its
+    // normalisation to whoever keeps the record: normaliseFitted() gives the curve a
+    // single request is answered with, to the bit.
+    bool fittedPending = false;
+    void normaliseFitted();
 };
 
 Q_DECLARE_METATYPE(LCFRefInput)
@@ -87,11 +93,15 @@ private:
     // Storage reused from request to request, so that a 2-D run does not allocate
     // per block: the sample points in the fit or curve window (energy, which window),
     // the fit's targets, the energies of the fitted curve and values read along it,
-    // reference values of every point in either window, queries.
+    // reference values of every point in either window, queries, the coefficients, and
+    // the normal equations with their solution (matrices as row tables into `cells`).
     struct Scratch {
         std::vector<double> pointE;
         std::vector<char> inWindow;
-        std::vector<double> fitT, curveE, curveV, values, query;
+        std::vector<double> fitT, curveE, curveV, values, query, coefs, coefsXJump;
+        std::vector<double> cells;
+        std::vector<double*> rows;
+        std::vector<int> perm;
     };
     Scratch scratch_;
 

@@ -112,11 +112,18 @@ void Analyzer::setContAccess(bool f)
 {
     contAccess = f;
     proc->contAccess = f;
+    // The end of a run: its last fit and residual are shown as a single request's are.
+    if (!f) {
+        takeRunFit();
+        showRunZ();
+    }
 }
 
 void Analyzer::setProgress(double perCent)
 {
     Progress->setText(QString::asprintf("%5.2f", perCent));
+    // The residual follows a run at the pace of its progress.
+    showRunZ();
 }
 
 void Analyzer::setElemsProgress(double perCent)

@@ -44,7 +44,7 @@ public:
     QVector<LCFReference*> lcfRefs; // reference rows in the order added
     XafsSpectrum aSpectrum;     // the spectrum last shown and analysed
     XafsSpectrum lcfResult;     // fitted curve of the last LCF/MLCF fit, drawn in view
-    LCFFitResult lcfFit;        // the last LCF/MLCF result taken
+    LCFFitResult lcfFit;        // the last LCF/MLCF result taken (its curve pending during a run)
     Analyzed2DRes zansaMap{"a2d Zansa"};
     bool contAccess = false;    // the main window runs a point-by-point analysis
     QThread* procThread;
@@ -193,6 +193,12 @@ private:
     void setupElemsAnalysis();
     void setupMapsProcessing();
     QVector<LCFRefInput> lcfInputs() const;
+    // The end of a run: lcfFit's pending curve normalised and shown in lcfResult.
+    void takeRunFit();
+    // Shows the residual of the last 2-D answer, when one came since it was last shown.
+    void showRunZ();
+    double runZ = 0.0;
+    bool runZPending = false;
     // The maps the scale controls act on, each with its pair of scale edits.
     struct ScaledMap {
         Analyzed2DRes* map;

@@ -90,14 +90,43 @@ void Analyzer::noticedNewZ(double z)
     DispZansa->setText(QString::number(z, 'g', 6));
 }
 
+void Analyzer::showRunZ()
+{
+    if (!runZPending)
+        return;
+    runZPending = false;
+    noticedNewZ(runZ);
+}
+
+void Analyzer::takeRunFit()
+{
+    if (!lcfFit.fittedPending)
+        return;
+    lcfFit.normaliseFitted();
+    lcfResult = lcfFit.fitted;
+}
+
 void Analyzer::analyzeSpectrumFinished(const LCFFitResult& r)
 {
+    // The worker leaves the residual of a 2-D run's blocks to the record; like its
+    // own signal, every answer's residual is shown, also one that is dropped below.
+    if (r.continuous) {
+        runZ = r.z;
+        runZPending = true;
+        if (!contAccess)
+            showRunZ();
+    }
     // Only the answer to the latest request counts: an older one would be taken by a
     // point-by-point run as the value of its current block.
     if (r.requestId != awaitedLCF)
         return;
     lcfFit = r;
-    lcfResult = r.fitted;
+    // While the run goes on, its fitted curves wait for its end; the spectrum window
+    // keeps the curve it shows.
+    if (!contAccess || !r.fittedPending) {
+        lcfFit.normaliseFitted();
+        lcfResult = lcfFit.fitted;
+    }
     if (!r.continuous) {
         for (int k = 0; k < r.refIndex.size(); ++k) {
             const int i = r.refIndex[k];

@@ -193,10 +193,10 @@ void AreaRuns::sendCurrent()
 
 void AreaRuns::prepareNext()
 {
-    ready_.clear();
-    readyHead_ = 0;
+    std::vector<Ready> next;
+    next.reserve(size_t(kAhead));
     std::vector<int> xs, ys;
-    while (!walkDone_ && int(ready_.size()) < kAhead) {
+    while (!walkDone_ && int(next.size()) < kAhead) {
         Ready r;
         if (!advance(ahead_, &r.newRow)) {
             walkDone_ = true;
@@ -205,14 +205,19 @@ void AreaRuns::prepareNext()
         r.at = ahead_;
         xs.push_back(ahead_.cx);
         ys.push_back(ahead_.cy);
-        ready_.push_back(std::move(r));
+        next.push_back(std::move(r));
     }
-    if (ready_.empty())
-        return;
-    std::vector<XafsSpectrum> spectra(ready_.size());
-    src.spectra(int(ready_.size()), xs.data(), ys.data(), ahead_.xw, ahead_.yw, spectra.data());
-    for (size_t i = 0; i < ready_.size(); ++i)
-        ready_[i].spectrum = std::move(spectra[i]);
+    if (!next.empty()) {
+        std::vector<XafsSpectrum> spectra(next.size());
+        src.spectra(int(next.size()), xs.data(), ys.data(), ahead_.xw, ahead_.yw, spectra.data());
+        for (size_t i = 0; i < next.size(); ++i)
+            next[i].spectrum = std::move(spectra[i]);
+    }
+    // The spectra already sent are let go only now that the new ones are built: freed
+    // earlier, their memory would go back to the system and the new spectra would
+    // fault every page in again; freed now, it is what the batch after this one reuses.
+    ready_.swap(next);
+    readyHead_ = 0;
 }
 
 void AreaRuns::lcfAnswered()
@@ -264,7 +269,8 @@ void AreaRuns::answered(quint64 answerId, quint64 awaitedByAnalyzer)
         const AnalyzeCond& c = cond();
         setProgress(double(c.cy - c.y0) / (c.y1 - c.y0) * 100);
     }
-    current_ = std::move(next.spectrum);
+    // The block sent last stays in the batch until the next batch is built.
+    std::swap(current_, next.spectrum);
     sendCurrent();
 }
 

@@ -16,6 +16,27 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+namespace {
+
+// The cores the process may run on. A process held to fewer than the machine has
+// (taskset, a container's CPU set) gains nothing from more threads than that: they
+// would only take turns, each with its own stack and heap to fault in.
+int usableCores()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, std::min(QThread::idealThreadCount(), CPU_COUNT(&set)));
+#endif
+    return std::max(1, QThread::idealThreadCount());
+}
+
+} // namespace
+
 bool Body::getAnalyzeCond(AnalyzeCond& ac)
 {
     if (i1Data.isEmpty())
@@ -48,8 +69,7 @@ void Body::blockSpectra(int n, const int* xs, const int* ys, int xw, int yw, Xaf
                            imgW, imgH, FluoType->isChecked());
     const bool victoreen = calibCtrl && calibCtrl->TargetBGVictreen->isChecked();
     const QString name = QStringLiteral("Body-AaP");
-    const int threads =
-        std::max(1, std::min(QThread::idealThreadCount(), (n + kChunk - 1) / kChunk));
+    const int threads = std::max(1, std::min(usableCores(), (n + kChunk - 1) / kChunk));
     forEachChunk(n, kChunk, threads, [&](int begin, int end) {
         Spectrum mu[kChunk];
         boxes.muT(end - begin, xs + begin, ys + begin, xw, yw, mu);

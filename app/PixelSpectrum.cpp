@@ -19,6 +19,30 @@ const EnergyIndex& fitting(const QVector<TiffData*>& stack, const EnergyIndex& k
     return local;
 }
 
+// What sumAround(x, y, 0, 0) gives, read straight from the row: the sum of the one
+// pixel, started from 0 in the accumulator of the pixel type, 0 outside the file's
+// pixels. A run over every pixel reads one value per image and block, and the call,
+// the clipping and the loop of the general box sum are most of its cost.
+inline double pixelSum(const TiffData& img, int x, int y)
+{
+    const qint64 sx = qint64(x) - img.xShift;
+    const qint64 sy = qint64(y) - img.yShift;
+    if (sx < 0 || sx >= img.width || sy < 0 || sy >= img.height || sy >= img.rows.size())
+        return 0;
+    const void* row = img.rows.at(int(sy));
+    switch (img.pixelType) {
+    case TiffData::TiffU16:
+    case TiffData::U16: return double(quint64(static_cast<const quint16*>(row)[sx]));
+    case TiffData::U32: return double(quint64(static_cast<const quint32*>(row)[sx]));
+    case TiffData::Float: {
+        double sum = 0;
+        sum += static_cast<const float*>(row)[sx];
+        return sum;
+    }
+    default: return 0;
+    }
+}
+
 } // namespace
 
 double boxPixelCount(int hw, int hh)
@@ -71,6 +95,10 @@ Spectrum BoxSpectra::muT(int x, int y, int hw, int hh) const
 
 void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectrum* out) const
 {
+    const bool onePixel = hw == 0 && hh == 0;
+    auto boxSum = [&](const TiffData* img, int x, int y) {
+        return onePixel ? pixelSum(*img, x, y) : img->sumAround(x, y, hw, hh);
+    };
     // Per box: whether it lies inside the image (outside its spectrum stays empty), its
     // dark sum, and the sums of the I0 images the points read, slot by slot.
     thread_local std::vector<char> inside;
@@ -84,13 +112,13 @@ void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectr
         if (x < 0 || x >= imgW || y < 0 || y >= imgH || points.empty())
             continue;
         inside[size_t(j)] = 1;
-        darkSums[size_t(j)] = dark ? dark->sumAround(x, y, hw, hh) : 0.0;
+        darkSums[size_t(j)] = dark ? boxSum(dark, x, y) : 0.0;
         out[j].points.reserve(points.size());
     }
     for (size_t k = 0; k < i0Used.size(); ++k)
         for (int j = 0; j < n; ++j)
             if (inside[size_t(j)])
-                i0Sums[k * size_t(n) + size_t(j)] = i0Used[k]->sumAround(xs[j], ys[j], hw, hh);
+                i0Sums[k * size_t(n) + size_t(j)] = boxSum(i0Used[k], xs[j], ys[j]);
 
     const double count = boxPixelCount(hw, hh);
     for (const Point& q : points) {
@@ -103,7 +131,7 @@ void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectr
             if (!inside[size_t(j)])
                 continue;
             const double d = darkSums[size_t(j)];
-            const double a = q.img->sumAround(xs[j], ys[j], hw, hh) - d;
+            const double a = boxSum(q.img, xs[j], ys[j]) - d;
             // I0 at E as sumAtEnergy gives it: 1.0 without I0 images, the one image's
             // sum, or the sums of the two images around E interpolated.
             double b = 1.0;

@@ -1,9 +1,9 @@
 // Throughput of the analysis worker on 400-point K-edge spectra: LCF and MLCF with 2
 // and 4 references (fitted curve and its normalisation included), and the element
 // analysis with 3 elements, with the slots called on the benchmark's own thread; and
-// the fits as a point-by-point run meets them: the sample spectrum normalised here, the
-// request queued to the worker on its own thread, the answer queued back to a receiver
-// here, one request after the other.
+// the fits as the Analyzer meets them, alone or in a point-by-point run: the sample
+// spectrum normalised here, the request queued to the worker on its own thread, the
+// answer queued back to a receiver here, one request after the other.
 
 #include "analysis/AnalyzeProc.h"
 #include "core/Monochromator.h"
@@ -16,6 +16,14 @@
 #include <QThread>
 
 #include <cmath>
+
+// Sends requests to the worker as the Analyzer does, by a queued signal.
+class Requester : public QObject {
+    Q_OBJECT
+signals:
+    void analyzeSpectrum0(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, bool isMLCF,
+                          double sE0, double eE0, quint64 requestId);
+};
 
 namespace {
 
@@ -99,49 +107,57 @@ BENCHMARK(BM_LinearCombination)
     ->Args({2, 1})
     ->Args({4, 1});
 
-// Requests made and answered as a point-by-point run makes them: per fit the sample is
-// normalised (Victoreen backgrounds), sent to the worker on its thread, and the answer
-// is awaited here.
+// Requests made and answered as the Analyzer makes them: per fit the sample is
+// normalised (Victoreen backgrounds), sent by a signal queued to the worker on its
+// thread, and the answer is awaited here. With run set the fits are those of a
+// point-by-point run (the worker's continuous-run flag set): the record keeps each
+// answer as it comes and normalises the last fitted curve once, when the run ends.
 void BM_LinearCombinationDelivered(benchmark::State& state)
 {
     const int nRefs = int(state.range(0));
     const bool isMLCF = state.range(1) != 0;
+    const bool run = state.range(2) != 0;
     const Inputs in = makeInputs(nRefs);
     registerAnalysisTypes();
     QThread thread;
     auto* proc = new AnalyzeProc;
     proc->moveToThread(&thread);
     thread.start();
+    proc->setContAccess(run);
+    Requester requester;
+    QObject::connect(&requester, &Requester::analyzeSpectrum0, proc, &AnalyzeProc::analyzeSpectrum0);
     QObject receiver;
     QEventLoop loop;
-    double zSum = 0.0;
+    LCFFitResult kept;
     QObject::connect(proc, &AnalyzeProc::finished, &receiver, [&](const LCFFitResult& r) {
-        zSum += r.z;
+        kept = r;
+        if (!run)
+            kept.normaliseFitted();
         loop.quit();
     });
     quint64 id = 0;
     for (auto _ : state) {
         const XafsSpectrum sample(in.mu, "sample", true, 0.0);
-        QMetaObject::invokeMethod(proc, "analyzeSpectrum0", Qt::QueuedConnection,
-                                  Q_ARG(XafsSpectrum, sample), Q_ARG(QVector<LCFRefInput>, in.refs),
-                                  Q_ARG(bool, isMLCF), Q_ARG(double, 6900.0), Q_ARG(double, 8100.0),
-                                  Q_ARG(quint64, ++id));
+        emit requester.analyzeSpectrum0(sample, in.refs, isMLCF, 6900.0, 8100.0, ++id);
         loop.exec();
     }
-    benchmark::DoNotOptimize(zSum);
+    kept.normaliseFitted();
+    benchmark::DoNotOptimize(kept.fitted.dMut);
     thread.quit();
     thread.wait();
     delete proc;
     state.counters["fits/s"] = benchmark::Counter(double(state.iterations()),
                                                   benchmark::Counter::kIsRate);
-    state.SetLabel(isMLCF ? "MLCF" : "LCF");
+    state.SetLabel(QString("%1%2").arg(isMLCF ? "MLCF" : "LCF", run ? ", run" : "").toStdString());
 }
 BENCHMARK(BM_LinearCombinationDelivered)
-    ->ArgNames({"refs", "mlcf"})
-    ->Args({2, 0})
-    ->Args({4, 0})
-    ->Args({2, 1})
-    ->Args({4, 1})
+    ->ArgNames({"refs", "mlcf", "run"})
+    ->Args({2, 0, 0})
+    ->Args({2, 0, 1})
+    ->Args({4, 0, 1})
+    ->Args({2, 1, 0})
+    ->Args({2, 1, 1})
+    ->Args({4, 1, 1})
     ->UseRealTime();
 
 void BM_Elements(benchmark::State& state)
@@ -181,3 +197,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+#include "bench_AnalyzeProc.moc"

@@ -1,12 +1,13 @@
 #include "analysis/AnalyzeProc.h"
 
+#include "SameFit.h"
+
 #include <QPointF>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -96,24 +97,9 @@ QString show(const QVector<double>& v)
 // Two answers agree to the bit in every coefficient, point of the fitted curve and residual.
 bool sameAnswer(const LCFFitResult& a, const LCFFitResult& b)
 {
-    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    auto sameList = [&](const QVector<double>& x, const QVector<double>& y) {
-        if (x.size() != y.size())
-            return false;
-        for (int i = 0; i < x.size(); ++i)
-            if (!same(x[i], y[i]))
-                return false;
-        return true;
-    };
-    if (a.refIndex != b.refIndex || !sameList(a.coefs, b.coefs) ||
-        !sameList(a.coefsXJump, b.coefsXJump) || !same(a.z, b.z) ||
-        a.fitted.points.size() != b.fitted.points.size() || !same(a.fitted.dMut, b.fitted.dMut))
-        return false;
-    for (std::size_t i = 0; i < a.fitted.points.size(); ++i)
-        if (!same(a.fitted.points[i].x, b.fitted.points[i].x) ||
-            !same(a.fitted.points[i].y, b.fitted.points[i].y))
-            return false;
-    return true;
+    return a.refIndex == b.refIndex && samefit::sameList(a.coefs, b.coefs) &&
+           samefit::sameList(a.coefsXJump, b.coefsXJump) && samefit::sameBits(a.z, b.z) &&
+           samefit::sameCurve(a.fitted, b.fitted) && samefit::sameBits(a.fitted.dMut, b.fitted.dMut);
 }
 
 // Sends requests from the test thread as the Analyzer does and keeps every answer in
@@ -302,6 +288,51 @@ private slots:
                     {reference(E, 0, 0), reference(E, 0, 1)}, false, 0, 1e6, r));
         QCOMPARE(r.continuous, flag);
         proc->setContAccess(false);
+    }
+
+    // In a 2-D run the answer carries the fitted curve's points alone and no residual
+    // signal of its own; completed by whoever keeps it, it is to the bit the answer a
+    // single request gets. A request with nothing to fit has nothing left to complete.
+    void continuousAnswerCompletes_data()
+    {
+        QTest::addColumn<bool>("isMLCF");
+        QTest::addColumn<bool>("nothingToFit");
+        QTest::newRow("LCF") << false << false;
+        QTest::newRow("MLCF") << true << false;
+        QTest::newRow("nothing to fit") << false << true;
+    }
+    void continuousAnswerCompletes()
+    {
+        QFETCH(bool, isMLCF);
+        QFETCH(bool, nothingToFit);
+        const QVector<double> E = grid(7000, 7100, 2);
+        auto mix = [](double e) { return 0.3 * shapeValue(0, e) + 0.7 * shapeValue(1, e); };
+        const XafsSpectrum s = handMade(E, 0.3, 0.2, [&](double e) { return 1 + mix(e); }, mix, mix);
+        QVector<LCFRefInput> refs{reference(E, 0.1, 0, 0), reference(E, 0.1, 1, 1)};
+        if (nothingToFit)
+            refs.resize(1);
+        LCFFitResult single, run;
+        proc->setContAccess(false);
+        QVERIFY(fit(s, refs, isMLCF, 7010, 7090, single));
+        QCOMPARE(client.events, QString("zf"));
+        proc->setContAccess(true);
+        const bool answered = fit(s, refs, isMLCF, 7010, 7090, run);
+        proc->setContAccess(false);
+        QVERIFY(answered);
+        QCOMPARE(client.events, QString("zff"));
+        QVERIFY(run.continuous && !single.continuous && !single.fittedPending);
+        QCOMPARE(run.fittedPending, !nothingToFit);
+        if (!nothingToFit) {
+            // The curve's normalisation is what is left to do, and it matters.
+            QVERIFY(!single.fitted.dnpb.points.empty());
+            QVERIFY(!samefit::sameFit(run, single));
+            QVERIFY(samefit::sameCurve(run.fitted, single.fitted));
+        }
+        run.normaliseFitted();
+        QVERIFY(!run.fittedPending);
+        QVERIFY(samefit::sameFit(run, single));
+        run.normaliseFitted();
+        QVERIFY(samefit::sameFit(run, single));
     }
 
     // A request with nothing to fit still gets its one answer, so that a 2-D run never

@@ -6,10 +6,12 @@
 #include "analysis/Analyzer.h"
 #include "analysis/ElemCtrl.h"
 #include "analysis/LCFReference.h"
+#include "tests/analysis/SameFit.h"
 #include "app/StartUp.h"
 #include "core/Globals.h"
 #include "core/VictoreenTable.h"
 #include "widgets/ColorBar.h"
+#include "widgets/XafsFileSelect.h"
 #include "widgets/XafsView.h"
 
 #include <QButtonGroup>
@@ -216,6 +218,64 @@ private slots:
         QCOMPARE(rig.lcfMap(2, 1)->no(), 6);
     }
 
+    // The run's maps hold, to the bit, what a worker asked block by block on its own
+    // gives for the same spectra and rows; after the run the Analyzer holds the last
+    // block's answer and residual as a single request leaves them.
+    void runMatchesSingleRequests_data()
+    {
+        QTest::addColumn<bool>("mlcf");
+        QTest::addColumn<int>("xw");
+        QTest::addColumn<bool>("onTime");
+        QTest::newRow("LCF, every pixel") << false << 0 << false;
+        QTest::newRow("MLCF, every pixel") << true << 0 << false;
+        QTest::newRow("LCF, 5 x 3 blocks, shown per row") << false << 2 << true;
+    }
+    void runMatchesSingleRequests()
+    {
+        QFETCH(bool, mlcf);
+        QFETCH(int, xw);
+        QFETCH(bool, onTime);
+        Rig rig;
+        rig.loadReferences(refAFile, refBFile);
+        rig.an->setLCFMode(mlcf ? 1 : 0);
+        rig.an->DispOnTime->setChecked(onTime);
+        rig.setArea(xw, xw / 2, QRectF(0, 0, W, H));
+        QVERIFY(rig.runs->startLCF());
+        QVERIFY(rig.waitEnd());
+
+        // The plain request of a block: every row with a full copy of its spectrum.
+        QVector<LCFRefInput> refs;
+        for (const LCFReference* row : rig.an->lcfRefs) {
+            LCFRefInput in;
+            in.used = row->XFS->selected && row->XFS->Use->isChecked();
+            in.spectrum = *row;
+            refs.append(in);
+        }
+        const double sE0 = rig.an->LCFRange1->text().toDouble();
+        const double eE0 = rig.an->LCFRange2->text().toDouble();
+        AnalyzeProc plain;
+        LCFFitResult last;
+        connect(&plain, &AnalyzeProc::finished, this, [&](const LCFFitResult& r) { last = r; });
+        int blocks = 0;
+        forEachBlock(rig.lcfCond, rig.lcfMap(0, 1), [&](int cx, int cy) {
+            ++blocks;
+            const XafsSpectrum s(mixedSpectrum(fraction(cx, cy, W, H)), "blk", false, 0);
+            plain.analyzeSpectrum0(s, refs, mlcf, sE0, eE0, 1);
+            QCOMPARE(last.refIndex, QVector<int>({0, 2}));
+            for (int k = 0; k < 2; ++k) {
+                const int row = last.refIndex[k];
+                QVERIFY(samefit::sameBits(rig.lcfMap(row, 0)->valueAt(cx, cy), last.coefsXJump[k]));
+                QVERIFY(samefit::sameBits(rig.lcfMap(row, 1)->valueAt(cx, cy), last.coefs[k]));
+            }
+            QVERIFY(samefit::sameBits(rig.an->zansaMap.valueAt(cx, cy), last.z));
+        });
+        QCOMPARE(blocks, rig.built);
+        QVERIFY(!rig.an->lcfFit.fittedPending);
+        QVERIFY(samefit::sameFit(rig.an->lcfFit, last));
+        QVERIFY(samefit::sameSpectrum(rig.an->lcfResult, last.fitted));
+        QCOMPARE(rig.an->DispZansa->text(), QString::number(last.z, 'g', 6));
+    }
+
     // A single block: one spectrum, progress 100.00, and one answer when a batch line
     // waits; a run started from the window answers no line.
     void singleBlock_data()
@@ -370,6 +430,10 @@ private slots:
         QVERIFY(messages[0][0].toString().contains(rig.an->SelMLCFA->text()));
         QCOMPARE(answers.count(), 1);
         QCOMPARE(nonZeroPixels(rig.lcfMap(0, 1)), 2);
+        // Nothing is in flight: the last block's fit and residual are shown at once.
+        QVERIFY(!rig.an->lcfFit.fittedPending && !rig.an->lcfFit.fitted.dnpb.points.empty());
+        QVERIFY(samefit::sameSpectrum(rig.an->lcfResult, rig.an->lcfFit.fitted));
+        QCOMPARE(rig.an->DispZansa->text(), QString::number(rig.an->lcfFit.z, 'g', 6));
     }
 
     // Blocks whose centre lies outside the image are skipped, so the run ends; one that

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -313,6 +315,91 @@ private slots:
             QCOMPARE(together[j].max.y, alone.max.y);
         }
         QCOMPARE(together[2].count(), 0);
+    }
+
+    // A 1-pixel box reads its pixel as the box sum does, to the bit, for every pixel
+    // type, for images shifted against the others (a pixel moved out of the file reads
+    // 0), and for float pixels of every kind: -0, infinities, NaN, denormals.
+    void onePixelBoxesAsBoxSums_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("fluorescence");
+        QTest::addColumn<bool>("withDark");
+        QTest::newRow("16-bit TIFF") << int(TiffData::TiffU16) << false << true;
+        QTest::newRow("16-bit") << int(TiffData::U16) << true << true;
+        QTest::newRow("32-bit") << int(TiffData::U32) << false << true;
+        QTest::newRow("float, transmission") << int(TiffData::Float) << false << true;
+        // Without a dark image the sign of a zero pixel reaches the ratio.
+        QTest::newRow("float, fluorescence") << int(TiffData::Float) << true << false;
+    }
+    void onePixelBoxesAsBoxSums()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, fluorescence);
+        QFETCH(bool, withDark);
+        constexpr int w = 5, h = 4;
+        const float special[] = {-0.0f, 0.0f, INFINITY, -INFINITY, NAN, 1e-40f, -3.5f, 7.25f};
+        auto make = [&](double energy, int seed, int dx, int dy) {
+            auto* d = new TiffData;
+            d->width = w;
+            d->height = h;
+            d->pixelType = type;
+            d->energy = energy;
+            d->xShift = dx;
+            d->yShift = dy;
+            for (int y = 0; y < h; ++y) {
+                const int k0 = seed + y * w;
+                if (type == TiffData::Float) {
+                    auto* row = new float[w];
+                    for (int x = 0; x < w; ++x)
+                        row[x] = (k0 + x) % 3 == 0 ? special[(k0 + x) % 8] : float(1 + (k0 + x) % 13);
+                    d->rows.append(row);
+                } else if (type == TiffData::U32) {
+                    auto* row = new quint32[w];
+                    for (int x = 0; x < w; ++x)
+                        row[x] = 4000000000u - quint32(977 * (k0 + x));
+                    d->rows.append(row);
+                } else {
+                    // The TIFF reader's rows are freed as libtiff allocates them.
+                    auto* row = type == TiffData::TiffU16
+                                    ? static_cast<quint16*>(std::malloc(w * sizeof(quint16)))
+                                    : new quint16[w];
+                    for (int x = 0; x < w; ++x)
+                        row[x] = quint16(60000 - 91 * (k0 + x));
+                    d->rows.append(row);
+                }
+            }
+            return d;
+        };
+        Stacks s;
+        for (int k = 0; k < 4; ++k)
+            s.i1.append(make(8000 + 10 * k, 3 * k, k == 2 ? 1 : 0, k == 3 ? -1 : 0));
+        s.i0.append(make(7990, 40, 0, 0));
+        s.i0.append(make(8040, 17, 0, 1));
+        if (withDark)
+            s.dark = make(0, 5, 0, 0);
+        const BoxSpectra spectra(s.i1, EnergyIndex(s.i1), s.i0, EnergyIndex(s.i0), s.dark, w, h,
+                                 fluorescence);
+        auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Spectrum sp = spectra.muT(x, y, 0, 0);
+                QCOMPARE(sp.count(), 4);
+                const double d = s.dark ? s.dark->sumAround(x, y, 0, 0) : 0.0;
+                for (int i = 0; i < 4; ++i) {
+                    const TiffData* img = s.i1[i];
+                    const double a = img->sumAround(x, y, 0, 0) - d;
+                    const double i0 = sumAtEnergy(s.i0, img->energy, x, y, 0, 0) - d;
+                    double v;
+                    if (fluorescence)
+                        v = i0 > 0 ? a / i0 : 1.0;
+                    else
+                        v = a * i0 > 0 ? std::log(i0 / a) : 1.0;
+                    QVERIFY2(same(sp.points[size_t(i)].y, v / boxPixelCount(0, 0)),
+                             qPrintable(QString("(%1, %2) image %3").arg(x).arg(y).arg(i)));
+                }
+            }
+        }
     }
 
     // Whatever order the stack was loaded in, the spectrum runs up in energy, with images
