@@ -214,6 +214,9 @@ public:
     // The batch cursor: the view's mouse goes to data position (x, y), and the spectrum
     // shown is that of pixel (x, y) itself.
     void movePosition(int x, int y);
+    // Where draw puts the box, the cross-hair and the selection over the image view as
+    // things stand, in the view's pixels: what a move repaints there.
+    QRegion overlayArea() const;
     // Index of the first LCF reference row whose Show radio is checked, else 0: the
     // number in the names of the data files.
     int shownRefIndex() const;

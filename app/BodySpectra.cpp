@@ -14,12 +14,16 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
 // A half width as typed; text that is no number counts as 0.
+// The pen width of the spectrum's box over the image.
+constexpr int kBoxPen = 2;
+
 int halfWidth(const QLineEdit* e)
 {
     return e->text().toInt();
@@ -140,29 +144,96 @@ void Body::onMouseMovedInDispA()
         DarkValue->setText(withThousandsSep(QString::number(darkData->pixel(ix, iy), 'g', 6)));
 }
 
-void Body::draw(QPainter* p)
+namespace {
+
+// The box, the cross-hair and the selection over the image view, in widget pixels.
+struct Overlay {
+    QRect box;
+    QLine across, down;
+    bool selection = false;
+    QRect selected;
+};
+
+// Pixels a pen of width w may touch around a line from a to b, within bounds.
+QRect around(const QPoint& a, const QPoint& b, int w, const QRect& bounds)
 {
-    const ChCoord& c = dispA->coord;
+    const int m = w + 1;
+    const qint64 l = std::min(a.x(), b.x()) - qint64(m), r = std::max(a.x(), b.x()) + qint64(m);
+    const qint64 t = std::min(a.y(), b.y()) - qint64(m), d = std::max(a.y(), b.y()) + qint64(m);
+    if (r < bounds.left() || l > bounds.right() || d < bounds.top() || t > bounds.bottom())
+        return QRect();
+    return QRect(QPoint(int(std::max<qint64>(l, bounds.left())), int(std::max<qint64>(t, bounds.top()))),
+                 QPoint(int(std::min<qint64>(r, bounds.right())), int(std::min<qint64>(d, bounds.bottom()))));
+}
+
+// The outline of r drawn with a pen of width w, within bounds.
+QRegion outline(const QRect& r, int w, const QRect& bounds)
+{
+    // The edges as QPainter::drawRect strokes them: right = left + width, bottom = top + height.
+    const QPoint a(r.x(), r.y());
+    const QPoint b(int(std::max(-1e9, std::min(double(r.x()) + r.width(), 1e9))),
+                   int(std::max(-1e9, std::min(double(r.y()) + r.height(), 1e9))));
+    QRegion g;
+    g += around(a, QPoint(b.x(), a.y()), w, bounds);
+    g += around(QPoint(b.x(), a.y()), b, w, bounds);
+    g += around(QPoint(a.x(), b.y()), b, w, bounds);
+    g += around(a, QPoint(a.x(), b.y()), w, bounds);
+    return g;
+}
+
+// What draw puts over the image view of b as things stand.
+Overlay overlayOf(const Body& b)
+{
+    const ImgDispA* view = b.dispA;
+    const ChCoord& c = view->coord;
     // In doubles: a half width typed as the smallest int has no int magnitude.
-    const double xw = std::abs(double(halfWidth(HWidth)));
-    const double yw = std::abs(double(halfWidth(VWidth)));
+    const double xw = std::abs(double(halfWidth(b.HWidth)));
+    const double yw = std::abs(double(halfWidth(b.VWidth)));
+    const int curX = b.curX, curY = b.curY, imgW = b.imgW, imgH = b.imgH;
     auto sx = [&](double x) { return toScreen(c.r2sx(x)); };
     auto sy = [&](double y) { return toScreen(c.r2sy(y)); };
     auto screenRect = [&](double x, double y, double w, double h) {
         return QRect(sx(x), sy(y), toScreen(c.r2sdx(w)), toScreen(c.r2sdy(h)));
     };
+    Overlay o;
+    o.box = screenRect(curX - xw, curY - yw, 2 * xw + 1, 2 * yw + 1);
+    o.down = QLine(sx(curX), sy(0), sx(curX), sy(imgH));
+    o.across = QLine(sx(0), sy(curY), sx(imgW), sy(curY));
+    o.selection = view->selecting || view->areaSelected;
+    if (o.selection) {
+        const QRectF& a = view->selectedArea;
+        o.selected = screenRect(a.x(), a.y(), a.width(), a.height());
+    }
+    return o;
+}
 
-    p->setPen(QPen(QColor(255, 0, 0), 2));
-    p->drawRect(screenRect(curX - xw, curY - yw, 2 * xw + 1, 2 * yw + 1));
+} // namespace
+
+QRegion Body::overlayArea() const
+{
+    const Overlay o = overlayOf(*this);
+    const QRect bounds = dispA->rect();
+    QRegion g = outline(o.box, kBoxPen, bounds);
+    g += around(o.down.p1(), o.down.p2(), 1, bounds);
+    g += around(o.across.p1(), o.across.p2(), 1, bounds);
+    if (o.selection)
+        g += outline(o.selected, 1, bounds);
+    return g;
+}
+
+void Body::draw(QPainter* p)
+{
+    const Overlay o = overlayOf(*this);
+    p->setPen(QPen(QColor(255, 0, 0), kBoxPen));
+    p->drawRect(o.box);
 
     p->setPen(QPen(QColor(192, 192, 0), 1));
-    p->drawLine(sx(curX), sy(0), sx(curX), sy(imgH));
-    p->drawLine(sx(0), sy(curY), sx(imgW), sy(curY));
+    p->drawLine(o.down);
+    p->drawLine(o.across);
 
-    if (dispA->selecting || dispA->areaSelected) {
+    if (o.selection) {
         p->setPen(QColor(192, 192, 255));
-        const QRectF& a = dispA->selectedArea;
-        p->drawRect(screenRect(a.x(), a.y(), a.width(), a.height()));
+        p->drawRect(o.selected);
     }
     CBar->update();
 }

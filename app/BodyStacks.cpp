@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 
@@ -33,9 +34,14 @@ double threadCpuMs()
 // Taking an image adds to its picker's list and count and widens the slider's range;
 // while a follow is due, those widgets repaint, and the picker lays out its row again
 // (which lays out the whole window), with that follow instead of for every image.
+std::array<QWidget*, 3> changedByTakes(SelectDataFiles* picker, QWidget* slider)
+{
+    return {picker->Selected, picker->Count, slider};
+}
+
 void holdRepaints(SelectDataFiles* picker, QWidget* slider)
 {
-    for (QWidget* w : {static_cast<QWidget*>(picker->Selected), static_cast<QWidget*>(picker->Count), slider})
+    for (QWidget* w : changedByTakes(picker, slider))
         if (w)
             w->setUpdatesEnabled(false);
     picker->layout()->setEnabled(false);
@@ -48,7 +54,7 @@ void releaseRepaints(SelectDataFiles* picker, QWidget* slider)
         l->setEnabled(true);
         l->activate();
     }
-    for (QWidget* w : {static_cast<QWidget*>(picker->Selected), static_cast<QWidget*>(picker->Count), slider})
+    for (QWidget* w : changedByTakes(picker, slider))
         if (w && !w->updatesEnabled())
             w->setUpdatesEnabled(true);
 }
@@ -114,6 +120,7 @@ void Body::setupViewConnections()
     connect(ResetScale, &QPushButton::clicked, dispA, &ImgDispA::resetImageViewWindow);
     connect(dispA, SIGNAL(mouseMoved(double, double)), this, SLOT(showXafsSpectrum(double, double)));
     connect(dispA, SIGNAL(drawImage2(QPainter*)), this, SLOT(draw(QPainter*)));
+    dispA->overlayArea = [this] { return overlayArea(); };
     connect(dispA, SIGNAL(mouseMoved0()), this, SLOT(onMouseMovedInDispA()));
 }
 

@@ -54,23 +54,28 @@ void CrossSView::drawProfile(QPainter* p, bool upright)
         }
         flush();
     };
-    const QImage* device = cacheProfile && p->pen() == QPen() ? blitTarget(p) : nullptr;
+    const QImage* device = cacheProfile ? blitTarget(p) : nullptr;
     if (!device) {
         drawLine(p);
         return;
     }
+    // The widget's painter starts with the palette's text pen, not a default QPen: the
+    // copy is drawn with whatever pen the widget's painter holds.
     if (drawn.size() != size() || drawn.format() != device->format() ||
         drawnOrientation != orientation || drawnHints != int(p->renderHints()) ||
-        !sameProfile(drawnFrom, profile)) {
+        drawnPen != p->pen() || !sameProfile(drawnFrom, profile)) {
         drawn = QImage(size(), device->format());
         drawn.fill(Qt::white);
         QPainter q(&drawn);
+        clipAsWidget(&q);
         q.setRenderHints(p->renderHints());
+        q.setPen(p->pen());
         drawLine(&q);
         q.end();
         drawnFrom = profile;
         drawnOrientation = orientation;
         drawnHints = int(p->renderHints());
+        drawnPen = p->pen();
     }
     p->drawImage(QPointF(0, 0), drawn);
 }

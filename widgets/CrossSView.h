@@ -7,6 +7,7 @@
 #include "widgets/DispA.h"
 
 #include <QImage>
+#include <QPen>
 
 class CrossSView : public DispA {
     Q_OBJECT
@@ -31,4 +32,5 @@ private:
     Spectrum drawnFrom;
     int drawnOrientation = -1;
     int drawnHints = -1;
+    QPen drawnPen;
 };

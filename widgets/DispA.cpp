@@ -3,12 +3,13 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <cmath>
 
-const QImage* DispA::blitTarget(QPainter* p)
+const QImage* DispA::blitTarget(QPainter* p) const
 {
     QPaintEngine* engine = p->paintEngine();
     const QImage* device = engine ? dynamic_cast<const QImage*>(engine->paintDevice()) : nullptr;
@@ -17,25 +18,55 @@ const QImage* DispA::blitTarget(QPainter* p)
                       t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
                       device->devicePixelRatio() == 1.0 && p->opacity() == 1.0 &&
                       p->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                      !p->hasClipping() &&
+                      (!p->hasClipping() || p->clipRegion().rectCount() <= 1) &&
                       (device->format() == QImage::Format_RGB32 ||
                        device->format() == QImage::Format_ARGB32_Premultiplied);
     return same ? device : nullptr;
+}
+
+void DispA::clipAsWidget(QPainter* p) const
+{
+    if (clipToWidget)
+        p->setClipRect(rect());
+    else
+        p->setClipping(false);
 }
 
 DispA::DispA(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
     setMouseTracking(true);
+    // Every paint covers the whole widget in opaque white first: the window need not
+    // draw its background beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DispA::paintEvent(QPaintEvent*)
+void DispA::paintEvent(QPaintEvent* e)
 {
+    painting = e->region();
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    emit drawImage1(&painter);
-    emit drawImage2(&painter);
-    painter.end();
+    if (!clipToWidget || painting.rectCount() <= 1) {
+        clipAsWidget(&painter);
+        paintStages(&painter);
+        return;
+    }
+    // Under a clip of many rectangles (the repaint of what a move changed) the raster
+    // engine fills, blits and draws lines row by row through a slow path. Painted one
+    // rectangle at a time, each pass clipped to its own, every pixel comes out as in a
+    // single paint, through the fast paths.
+    for (const QRect& r : painting) {
+        painter.save();
+        painter.setClipRect(r);
+        paintStages(&painter);
+        painter.restore();
+    }
+}
+
+void DispA::paintStages(QPainter* p)
+{
+    p->fillRect(rect(), Qt::white);
+    emit drawImage1(p);
+    emit drawImage2(p);
 }
 
 void DispA::mouseMoveEvent(QMouseEvent* e)
@@ -44,7 +75,12 @@ void DispA::mouseMoveEvent(QMouseEvent* e)
         return;
     mouse.moved(e);
     emit mouseMoved0();
-    update(); // the owner's overlay follows the cursor
+    repaintMoved();
+}
+
+void DispA::repaintMoved()
+{
+    update();
 }
 
 void DispA::mousePressEvent(QMouseEvent* e)

@@ -9,6 +9,7 @@
 #include "widgets/MouseC.h"
 
 #include <QFrame>
+#include <QRegion>
 
 class QImage;
 
@@ -24,11 +25,31 @@ public:
     ChCoord coord;           // the mapping of the last paint
     MouseC mouse;            // the last mouse and wheel state
 
-    // The image p paints straight into, when a copy of what p would draw, made on an
-    // image of that format with p's hints, blits to the same pixels (whole-pixel offset,
-    // no scaling, opacity or clip of p's own); null for any other painter.
-    static const QImage* blitTarget(QPainter* p);
+    // Paint with the painter clipped to the widget: the raster engine then draws
+    // one-pixel lines through a path many times faster than its unclipped one, and a clip
+    // of the whole widget leaves every pixel as it was (off: paint unclipped).
+    bool clipToWidget = true;
 
+    // The image p paints straight into, when a copy of what p would draw unclipped,
+    // made on an image of that format with p's hints, blits to the same pixels
+    // (whole-pixel offset, no scaling or opacity, no clip of p's own but a rectangle);
+    // null for any other painter.
+    const QImage* blitTarget(QPainter* p) const;
+    // Clips p (the widget's painter or one on an image of the widget's size) to the
+    // whole widget, or not at all when clipToWidget is off.
+    void clipAsWidget(QPainter* p) const;
+
+protected:
+    // The repaint after a recorded mouse move: the whole widget, so that an owner's
+    // overlay follows the cursor.
+    virtual void repaintMoved();
+    QRegion painting; // the part of the widget the paint under way covers
+
+private:
+    // White, then the widget's own drawing, then the owner's overlay.
+    void paintStages(QPainter* p);
+
+protected:
 signals:
     void drawImage1(QPainter* p);
     void drawImage2(QPainter* p);

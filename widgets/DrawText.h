@@ -4,13 +4,16 @@
 // labels its ends with it and the spectrum plot its ticks and element names.
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QRectF>
+#include <QString>
 #include <QVector>
 
-class QFont;
+#include <array>
+
 class QPainter;
-class QString;
 
 class DrawText : public QObject {
     Q_OBJECT
@@ -22,6 +25,8 @@ public:
     QColor selectedFill{170, 255, 170};
     QColor normalFill{140, 180, 140};
     QColor textColor{0, 0, 0};
+    // Keep the measures of the fitting for texts drawn again (off: measure every time).
+    bool keepMeasures = true;
 
     // mode 1 fits the point size to rect (capped by maxPointSize when it is > 0); any
     // other mode draws in font unchanged. rect is normalised in place. In mode 1 the
@@ -39,6 +44,28 @@ public:
     static void normalizeRect(QRectF& rect);
 
 private:
+    // The painter's bounding rectangle of text in r: laying a text out is the dear part
+    // of a label, and a plot repainted at every mouse move draws the same ticks again.
+    // Unturned, a measure depends only on the text, the flags, the rectangle, the font,
+    // the painter's hints and the device's kind and resolution, which make its key.
+    QRectF boundingRect(QPainter* p, const QRectF& r, int flags, const QString& text);
+
+public:
+    struct MeasureKey {
+        QString text;
+        QFont font;
+        int flags;
+        QRectF rect;
+        std::array<int, 5> device; // kind, logical and physical resolutions
+        int hints;
+        bool operator==(const MeasureKey& o) const;
+    };
+
+private:
+    QHash<MeasureKey, QRectF> measures;
+
     QRectF drawInBox(QPainter* p, const QRectF& box, const QFont& font, int flags, int mode,
                      const QString& text, double maxPointSize, const QColor* fillColour);
 };
+
+uint qHash(const DrawText::MeasureKey& k, uint seed = 0);

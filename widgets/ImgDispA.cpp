@@ -51,6 +51,15 @@ void ImgDispA::setImage(TiffData* d)
 
 void ImgDispA::drawImage(QPainter* p)
 {
+    drawPicture(p);
+    // The overlay is drawn, clipped to this paint, right after the picture, through the
+    // mapping the picture has just left.
+    if (overlayArea)
+        overlayPainted = overlayPainted.subtracted(painting) | (overlayArea() & painting);
+}
+
+void ImgDispA::drawPicture(QPainter* p)
+{
     const int W = width();
     const int H = height();
     QImage* src;
@@ -119,10 +128,11 @@ void ImgDispA::onMousePressed()
 
 void ImgDispA::onMouseMoved()
 {
+    // The repaint that lets the main window's cross-hair follow comes after this slot
+    // (repaintMoved), once the owner has taken the new position.
     if (!mouse.isPressed) {
         const QPointF at = imagePos(mouse.curPos);
         emit mouseMoved(at.x(), at.y());
-        update();
         return;
     }
     if (!tiffData)
@@ -146,6 +156,19 @@ void ImgDispA::onMouseMoved()
     default:
         break;
     }
+}
+
+void ImgDispA::repaintMoved()
+{
+    // With no button held a move changes nothing but the overlay; a drag changes the
+    // selection or the view window.
+    // Only the scaled copy blits the same pixels into a part of the widget: the picture
+    // scaled under a clip comes out slightly different.
+    if (mouse.isPressed || !overlayArea || !cacheScaled) {
+        update();
+        return;
+    }
+    update(overlayPainted | overlayArea());
 }
 
 void ImgDispA::onMouseReleased()

@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
+
+#include <functional>
 
 class Analyzed2DRes;
 class TiffData;
@@ -30,6 +33,10 @@ public:
     // Keep the picture as scaled over the widget and repaint from that copy while the
     // picture, the view window and the widget stay the same (off: scale at every paint).
     bool cacheScaled = true;
+    // What the owner's overlay (drawn in the second paint stage) covers as things stand,
+    // in widget pixels. Set, a move with no button held repaints only where the overlay
+    // was and where it now is; unset, the whole widget.
+    std::function<QRegion()> overlayArea;
 
     // Shows record d (rendering it first if it has no image yet). The first image sets
     // the view window to the whole image; later ones keep the user's zoom.
@@ -54,11 +61,19 @@ public slots:
     void setSelectedArea(int x1, int y1, int x2, int y2);
     void setViewWAsSelectedArea();
 
+protected:
+    void repaintMoved() override;
+
 private:
+    // Where the overlay may have left its pixels: what it covered at the paints since the
+    // last full one, each within the part that paint covered.
+    QRegion overlayPainted;
     // The picture to show: the map when the overlay is on, else the record's current
     // rendering (re-read each time: re-rendering replaces it).
     QImage* shownImage() const;
     int pressCode() const;
+    // The picture through the view window, and the mapping of this paint.
+    void drawPicture(QPainter* p);
     // Draws src's view window over the whole widget, through the scaled copy when the
     // painter draws straight into an image of a format the copy can take.
     void drawScaled(QPainter* p, const QImage& src);

@@ -154,7 +154,9 @@ void XafsView::draw(QPainter* p)
     // constant term lies off scale.
     const QRect plotArea(QPoint(ChCoord::toPixel(coord.px0), ChCoord::toPixel(coord.py1)),
                          QPoint(ChCoord::toPixel(coord.px1), ChCoord::toPixel(coord.py0)));
-    p->setClipRect(plotArea.normalized());
+    // Within the clip the paint came with (a part of the widget, or none).
+    p->save();
+    p->setClipRect(plotArea.normalized(), Qt::IntersectClip);
 
     auto otherPen = [&](int i) {
         return i < otherPens.size() ? otherPens[i] : QPen(paletteColor(i));
@@ -281,7 +283,8 @@ void XafsView::draw(QPainter* p)
     }
 
     // Frame, grid and tick labels: the labels lie outside the plot.
-    p->setClipping(false);
+    p->restore();
+    p->save();
     p->setPen(QPen(kGrid, 2));
     const QPointF corners[] = {{coord.px0, coord.py0}, {coord.px1, coord.py0},
                                {coord.px1, coord.py1}, {coord.px0, coord.py1}};
@@ -318,7 +321,7 @@ void XafsView::draw(QPainter* p)
                                 QString::number(v, 'g', 6), kMaxLabelPoints);
     }
 
-    p->setClipRect(plotArea.normalized());
+    p->setClipRect(plotArea.normalized(), Qt::IntersectClip);
     if (!elements.isEmpty()) {
         p->setPen(kElementName);
         for (const ElemMarker& em : elements) {
@@ -357,5 +360,5 @@ void XafsView::draw(QPainter* p)
                         .arg(target.post.b)
                         .arg(target.post.c3)
                         .arg(target.post.c4));
-    p->setClipping(false);
+    p->restore();
 }

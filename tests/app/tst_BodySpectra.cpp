@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/TiffWriter.h"
 #include "tests/app/AppTestHelpers.h"
+#include "tests/widgets/ShownPixels.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -304,6 +305,77 @@ private slots:
         QVERIFY2(edge.red() > 200 && edge.green() < 80, qPrintable(edge.name()));
         const QColor inner = none.pixelColor(int(4.0 * none.width() / W), int(6.5 * none.height() / H));
         QVERIFY2(!(inner.red() > 200 && inner.green() < 80), qPrintable(inner.name()));
+    }
+
+    // A move with no button held repaints only where the box and the cross-hair were
+    // and where they go; what the window then shows of the image view is, pixel for
+    // pixel, a whole unclipped repaint without the scaled copy: sweeping and jumping, at
+    // several box sizes, with a selection, zoomed in, with the half width changed
+    // between moves, after a resize and with the mouse leaving the image.
+    void movesRepaintWhatTheyChanged_data()
+    {
+        QTest::addColumn<QString>("half");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("sweeping, 21 x 21") << "10" << "sweep";
+        QTest::newRow("jumping, 3 x 3") << "1" << "jump";
+        QTest::newRow("jumping, box wider than the image") << "-30" << "jump";
+        QTest::newRow("with a selection") << "2" << "selection";
+        QTest::newRow("zoomed in") << "1" << "zoom";
+        QTest::newRow("half width changed between moves") << "0" << "widen";
+        QTest::newRow("resized") << "3" << "resize";
+    }
+    void movesRepaintWhatTheyChanged()
+    {
+        QFETCH(QString, half);
+        QFETCH(QString, how);
+        Body b;
+        fill(b);
+        b.HWidth->setText(half);
+        b.VWidth->setText(half);
+        ImgDispA* view = b.dispA;
+        if (how == "selection")
+            view->setSelectedArea(3, 2, 9, 7);
+        if (how == "zoom") {
+            view->setSelectedArea(2, 3, 11, 9);
+            view->setViewWAsSelectedArea();
+        }
+        QCoreApplication::processEvents();
+        auto plain = [&] {
+            const auto area = view->overlayArea;
+            view->overlayArea = nullptr;
+            view->clipToWidget = view->cacheScaled = false;
+            view->repaint();
+            const QImage img = shownPixels(view);
+            view->overlayArea = area;
+            view->clipToWidget = view->cacheScaled = true;
+            return img;
+        };
+        quint32 seed = 7;
+        int moves = 0;
+        for (int i = 0; i < 12; ++i) {
+            QPoint at;
+            if (how == "sweep") {
+                at = QPoint(view->width() / 3 + i * view->width() / 25, view->height() / 2);
+            } else {
+                seed = seed * 1664525u + 1013904223u;
+                at = QPoint(int((seed >> 8) % quint32(view->width())), int((seed >> 20) % quint32(view->height())));
+            }
+            if (i == 11) // off the image's right and lower edges
+                at = QPoint(view->width() + 40, view->height() + 25);
+            if (how == "widen" && i % 3 == 2)
+                b.HWidth->setText(QString::number(i / 3 + 1));
+            if (how == "resize" && i == 6) {
+                b.resize(b.width() + 37, b.height() + 23);
+                QCoreApplication::processEvents();
+            }
+            const QImage before = shownPixels(view);
+            hover(view, at);
+            QCoreApplication::processEvents();
+            const QImage moved = shownPixels(view);
+            moves += moved != before;
+            QCOMPARE(moved, plain());
+        }
+        QVERIFY(moves > 6);
     }
 
     // move_position shows the spectrum of exactly (x, y) and answers, whether the view

@@ -83,28 +83,37 @@ private slots:
     }
 
     // A flat profile is drawn as a level line through the middle, not at an edge.
-    // Repainted from its drawn copy, the profile shows exactly the pixels of drawing it
-    // at every paint, inside a window at an offset, as the cursor moves, and follows a
-    // new profile.
+    // Repainted from its drawn copy and clipped to the widget, the profile shows exactly
+    // the pixels of drawing it unclipped at every paint, inside a window at an offset,
+    // as the cursor moves, and follows a new profile, a resize and the pen the widget's
+    // palette gives its painter.
     void drawnCopyPaintsTheSamePixels_data()
     {
         QTest::addColumn<int>("orientation");
-        QTest::newRow("row") << 0;
-        QTest::newRow("column") << 1;
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("row") << 0 << QColor();
+        QTest::newRow("column") << 1 << QColor();
+        QTest::newRow("column, red text pen") << 1 << QColor(200, 30, 30);
     }
     void drawnCopyPaintsTheSamePixels()
     {
         QFETCH(int, orientation);
+        QFETCH(QColor, text);
         QWidget top;
         top.resize(300, 300);
         auto* v = new CrossSView(&top);
         v->setGeometry(11, 5, 237, 173);
+        if (text.isValid()) {
+            QPalette pal = v->palette();
+            pal.setColor(QPalette::WindowText, text);
+            v->setPalette(pal);
+        }
         v->orientation = orientation;
         v->profile = triangle();
         v->cursorPos = 30;
         top.show();
         auto shot = [&](bool cached) {
-            v->cacheProfile = cached;
+            v->cacheProfile = v->clipToWidget = cached;
             return top.grab().toImage();
         };
         const QImage plain = shot(false);
@@ -120,6 +129,12 @@ private slots:
         const QImage changed = shot(false);
         QVERIFY(changed != moved);
         QCOMPARE(shot(true), changed);
+        v->resize(181, 203);
+        const QImage resized = shot(false);
+        QVERIFY(resized != changed);
+        QCOMPARE(shot(true), resized);
+        if (text.isValid())
+            QVERIFY(hits(resized.convertToFormat(QImage::Format_RGB32), text.rgb(), 5 + 100, true).size() > 0);
     }
 
     void flatProfile()

@@ -52,6 +52,50 @@ private slots:
         QVERIFY(t.drawnRects.isEmpty());
     }
 
+    // Fitted texts drawn again from the kept measures come out as measured afresh, in
+    // pixels and in the rectangle returned, also when the same text follows in another
+    // font, straight or turned.
+    void keptMeasuresDrawTheSame_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<double>("angle");
+        QTest::newRow("tick label") << "9012.5" << int(Qt::AlignHCenter | Qt::AlignVCenter)
+                                    << QRectF(20.5, 30.25, 90, 17) << 0.0;
+        QTest::newRow("right aligned, low box") << "-0.0025" << int(Qt::AlignRight | Qt::AlignVCenter)
+                                                << QRectF(3, 120, 60, -9) << 0.0;
+        QTest::newRow("element name, turned") << "Fe" << int(Qt::AlignHCenter | Qt::AlignVCenter)
+                                              << QRectF(100, 100, 120, 14) << 270.0;
+    }
+    void keptMeasuresDrawTheSame()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, flags);
+        QFETCH(QRectF, rect);
+        QFETCH(double, angle);
+        QFont bold;
+        bold.setBold(true);
+        bold.setPointSize(17);
+        DrawText kept, fresh;
+        fresh.keepMeasures = false;
+        for (const QFont& font : {QFont(), bold, QFont(), bold}) {
+            auto draw = [&](DrawText& t, QRectF& result) {
+                QImage img = whiteImage();
+                QPainter p(&img);
+                QRectF r = rect;
+                result = angle == 0 ? t.drawFittedText(&p, r, font, flags, 1, text, 12)
+                                    : t.drawRotatedText(&p, angle, r, font, flags, 1, text, 12, false, QColor());
+                return img;
+            };
+            QRectF a, b;
+            const QImage fromKept = draw(kept, a);
+            QCOMPARE(fromKept, draw(fresh, b));
+            QCOMPARE(a, b);
+            QVERIFY(inkBox(fromKept).isValid());
+        }
+    }
+
     void negativeRectIsNormalised()
     {
         QImage img = whiteImage();

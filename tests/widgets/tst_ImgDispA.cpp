@@ -125,9 +125,10 @@ private slots:
     }
     void cleanupTestCase() { globalCBar = nullptr; }
 
-    // Repainted from its scaled copy, the view shows exactly the pixels of scaling the
-    // picture at every paint, inside a window at an offset, for whole, zoomed, panned
-    // and partly outside view windows, and follows a new picture and window.
+    // Repainted from its scaled copy and clipped to the widget, the view shows exactly
+    // the pixels of scaling the picture unclipped at every paint, inside a window at an
+    // offset, for whole, zoomed, panned and partly outside view windows, and follows a
+    // new picture and window.
     void scaledCopyPaintsTheSamePixels_data()
     {
         QTest::addColumn<QRectF>("window");
@@ -148,7 +149,7 @@ private slots:
         view->viewW = window;
         top.show();
         auto shot = [&](bool cached) {
-            view->cacheScaled = cached;
+            view->cacheScaled = view->clipToWidget = cached;
             return top.grab().toImage();
         };
         const QImage plain = shot(false);

@@ -1,6 +1,7 @@
 #include "widgets/XafsView.h"
 
 #include "core/Globals.h"
+#include "tests/widgets/ShownPixels.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -681,6 +682,97 @@ private slots:
         QCOMPARE(strayOutsidePlot(img), 0);
         const QRgb drawn = view == "fft" ? kFourier : view == "raw" ? kRaw : kBlack;
         QVERIFY(count(img, drawn, plotArea()) > 0);
+    }
+
+    // Painted clipped to the plot widget, whole or one rectangle of a partial repaint at
+    // a time, with its labels' kept measures, the plot shows exactly the pixels of the
+    // unclipped paint that measures every label: in every view,
+    // with the standard, further spectra and markers, zoomed so that curves cross the
+    // frame, after the target was replaced and after a resize.
+    void clippedPaintGivesTheSamePixels_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("absorption with standard and others") << "absorption";
+        QTest::newRow("normalised, zoomed in") << "zoomed";
+        QTest::newRow("target replaced") << "replaced";
+        QTest::newRow("resized") << "resized";
+        QTest::newRow("raw sums") << "raw";
+        QTest::newRow("Fourier magnitude") << "fft";
+    }
+    void clippedPaintGivesTheSamePixels()
+    {
+        QFETCH(QString, view);
+        View w;
+        XafsSpectrum t = ramp();
+        t.E0 = 9105;
+        w.v.setXafsSpectrum(t);
+        w.v.autoXRange = false;
+        w.v.markerEnergy = 9230;
+        w.v.stdSpectrum = spectrum({8950, 9050, 9150, 9250}, {0.1, 0.4, 0.2, 0.3});
+        XafsSpectrum lcf = spectrum({8950, 9050, 9300}, {1, 3, 2});
+        w.v.others << &lcf;
+        w.v.otherPens << QPen(QColor(255, 128, 192), 2);
+        w.v.Normalized->setChecked(view != "absorption");
+        if (view == "zoomed") {
+            w.v.dispXMin = 9013.7;
+            w.v.dispXMax = 9188.2;
+        }
+        if (view == "replaced") {
+            QVector<double> e, y;
+            for (int i = 0; i < 40; ++i) {
+                e << 8920 + 12 * i + (i > 20 ? 70 : 0); // a gap that breaks the line
+                y << 1 + std::sin(i / 5.0);
+            }
+            w.v.setXafsSpectrum(spectrum(e, y, 3.5));
+        }
+        if (view == "resized")
+            w.v.Xafs->setFixedSize(431, 287);
+        Spectrum raw;
+        for (int i = 0; i < 120; ++i)
+            raw.addPoint(i, 100 + 5 * std::cos(2 * M_PI * 7 * i / 120.0) + i % 3);
+        w.v.setRawSpectrum(raw);
+        w.v.ShowRaw->setChecked(view == "raw" || view == "fft");
+        w.v.ShowFFT->setChecked(view == "fft");
+        QVERIFY(QTest::qWaitForWindowExposed(&w.v));
+
+        auto shot = [&](bool clipped) {
+            w.v.Xafs->clipToWidget = w.v.drawText.keepMeasures = clipped;
+            return w.grab();
+        };
+        const QImage plain = shot(false);
+        QCOMPARE(shot(true), plain);
+
+        // What the window holds after repainting a grid of bands and strips of the plot,
+        // each cut through the frame, the grid, the curves and the labels, over another
+        // picture: within them it is the plain paint's.
+        const QSize size = w.v.Xafs->size();
+        QRegion parts;
+        for (int i = 0; i < 5; ++i)
+            parts += QRect(0, i * size.height() / 5 + 7, size.width(), 31);
+        for (int i = 0; i < 4; ++i)
+            parts += QRect(i * size.width() / 4 + 13, 0, 43, size.height());
+        auto within = [&](QImage img) {
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (!parts.contains(QPoint(x, y)))
+                        img.setPixel(x, y, 0);
+            return img;
+        };
+        w.v.Xafs->clipToWidget = false;
+        w.v.Xafs->repaint();
+        const QImage whole = within(shownPixels(w.v.Xafs));
+        const XafsSpectrum shown = w.v.target;
+        const Spectrum sums = w.v.rawSpectrum;
+        w.v.setXafsSpectrum(ramp(40));
+        w.v.setRawSpectrum(Spectrum());
+        w.v.Xafs->repaint();
+        QVERIFY(within(shownPixels(w.v.Xafs)) != whole);
+        // Set back without the whole repaint the setters would ask for.
+        w.v.Xafs->clipToWidget = true;
+        w.v.target = shown;
+        w.v.rawSpectrum = sums;
+        w.v.Xafs->repaint(parts);
+        QCOMPARE(within(shownPixels(w.v.Xafs)), whole);
     }
 
     // The wheel and the drag in the raw views leave the energy range as it was, so the
