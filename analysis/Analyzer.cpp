@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QThread>
 
 Analyzer::Analyzer(QWidget* parent) : QFrame(parent)
@@ -58,6 +59,8 @@ Analyzer::Analyzer(QWidget* parent) : QFrame(parent)
     connect(imgSelGroup, SIGNAL(buttonClicked(int)), this, SLOT(selectedNewRef(int)));
     connect(SelRatio, &QRadioButton::toggled, this, &Analyzer::selectedImgChanged);
     connect(FixedScale, &QCheckBox::toggled, this, &Analyzer::scalePolicyChanged);
+    connect(LCFRange1, &QLineEdit::textChanged, this, &Analyzer::dropRunInputs);
+    connect(LCFRange2, &QLineEdit::textChanged, this, &Analyzer::dropRunInputs);
     for (QLineEdit* e : {DMutScaleMax, DMutScaleMin, RatioScaleMax, RatioScaleMin})
         connect(e, &QLineEdit::editingFinished, this, &Analyzer::scaleChanged);
 
@@ -112,6 +115,7 @@ void Analyzer::setContAccess(bool f)
 {
     contAccess = f;
     proc->contAccess = f;
+    dropRunInputs();
     // The end of a run: its last fit and residual are shown as a single request's are.
     if (!f) {
         takeRunFit();

@@ -193,6 +193,17 @@ private:
     void setupElemsAnalysis();
     void setupMapsProcessing();
     QVector<LCFRefInput> lcfInputs() const;
+    // What an LCF request sends besides the spectrum, kept while a point-by-point run
+    // goes: rebuilt for every block it would copy each reference spectrum and parse the
+    // range fields, though they change only on an edit, which drops the kept inputs.
+    struct LCFInputs {
+        bool valid = false;
+        QVector<LCFRefInput> refs;
+        double sE0 = 0.0, eE0 = 0.0;
+    };
+    LCFInputs runInputs;
+    const LCFInputs& lcfRequestInputs();
+    void dropRunInputs() { runInputs = LCFInputs(); }
     // The end of a run: lcfFit's pending curve normalised and shown in lcfResult.
     void takeRunFit();
     // Shows the residual of the last 2-D answer, when one came since it was last shown.

@@ -9,6 +9,7 @@
 #include "widgets/XafsView.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 
 void Analyzer::addNewRef()
@@ -31,6 +32,11 @@ void Analyzer::addNewRef()
     view->allSpectra << row;
     connect(row, &LCFReference::newFileSelected, view, &XafsView::update);
     connect(row, &LCFReference::newDeltaE, this, &Analyzer::reAnalyzeSpectrum);
+    // Every edit of the row that changes what a request sends of it.
+    connect(row, &LCFReference::newFileSelected, this, &Analyzer::dropRunInputs);
+    connect(row, &LCFReference::newDeltaE, this, &Analyzer::dropRunInputs);
+    connect(row->XFS->Use, &QAbstractButton::toggled, this, &Analyzer::dropRunInputs);
+    connect(row->IsVictreen, &QAbstractButton::toggled, this, &Analyzer::dropRunInputs);
 }
 
 QVector<LCFRefInput> Analyzer::lcfInputs() const
@@ -46,16 +52,27 @@ QVector<LCFRefInput> Analyzer::lcfInputs() const
     return refs;
 }
 
+const Analyzer::LCFInputs& Analyzer::lcfRequestInputs()
+{
+    // Kept only during a run; a single request reads the panel afresh.
+    if (runInputs.valid && contAccess)
+        return runInputs;
+    runInputs.refs = lcfInputs();
+    runInputs.sE0 = LCFRange1->text().toDouble();
+    runInputs.eE0 = LCFRange2->text().toDouble();
+    runInputs.valid = contAccess;
+    return runInputs;
+}
+
 quint64 Analyzer::analyzeSpectrum(XafsSpectrum& s)
 {
     quint64 id = 0;
     // The worker leaves a spectrum without points unanswered; sent, it would only
     // stand for an answer that never comes.
     if (SelMLCFA->isChecked() && !s.points.empty()) {
-        const double eE0 = LCFRange2->text().toDouble();
-        const double sE0 = LCFRange1->text().toDouble();
+        const LCFInputs& in = lcfRequestInputs();
         id = awaitedLCF = ++lastRequestId;
-        emit analyzeSpectrum0(s, lcfInputs(), MLCF->isChecked(), sE0, eE0, id);
+        emit analyzeSpectrum0(s, in.refs, MLCF->isChecked(), in.sE0, in.eE0, id);
     }
     if (SelElemA->isChecked()) {
         QVector<ElemCtrlCond> conds;
@@ -165,6 +182,7 @@ void Analyzer::setLCFStd(int no, bool use, double dE, QString fname, QString isV
 {
     if (no >= 0 && no < lcfRefs.size())
         lcfRefs[no]->setStd(use, dE, fname, isVic);
+    dropRunInputs();
 }
 
 void Analyzer::setLCFMode(int f)

@@ -462,6 +462,86 @@ private slots:
                          qPrintable(QString("(%1, %2)").arg(x).arg(y)));
     }
 
+    // What a block's request sends besides its spectrum is kept through a run; an edit
+    // made during the run still reaches every block sent after it. The maps of such a run
+    // are those of a run without the edit up to the block in flight when it was made, and
+    // those of a run with the edit in force from the start after the next one.
+    void editDuringRunHonoured_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::newRow("shift edited") << 0;
+        QTest::newRow("Use unchecked") << 1;
+        QTest::newRow("background model toggled") << 2;
+        QTest::newRow("fit range edited") << 3;
+        QTest::newRow("reference given by a batch line") << 4;
+    }
+    void editDuringRunHonoured()
+    {
+        QFETCH(int, edit);
+        Rig rig;
+        rig.loadReferences(refAFile, refBFile);
+        // The fit range narrower than the references' overlap, so that an edit of it acts.
+        rig.an->LCFRange1->setText(QString::number(energy(10)));
+        rig.an->LCFRange2->setText(QString::number(energy(kImages - 10)));
+        auto applyEdit = [&] {
+            LCFReference* a = rig.an->lcfRefs[0];
+            switch (edit) {
+            case 0:
+                a->DeltaE->setText("3");
+                emit a->DeltaE->editingFinished();
+                break;
+            case 1: rig.an->lcfRefs[2]->XFS->Use->setChecked(false); break;
+            case 2: a->IsVictreen->setChecked(!a->IsVictreen->isChecked()); break;
+            case 3: rig.an->LCFRange1->setText(QString::number(energy(kImages / 2 - 4))); break;
+            case 4: rig.an->setLCFStd(2, true, 0, refAFile, "0"); break;
+            }
+        };
+        const int n = rig.an->lcfRefs.size();
+        auto values = [&] {
+            QVector<double> v;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    for (int i = 0; i < 2 * n; ++i)
+                        v << rig.lcfMaps[i]->valueAt(x, y);
+                    v << rig.an->zansaMap.valueAt(x, y);
+                }
+            return v;
+        };
+        const int per = 2 * n + 1;
+
+        QVERIFY(rig.runs->startLCF());
+        QVERIFY(rig.waitEnd());
+        const QVector<double> plain = values();
+
+        int answers = 0, inFlight = -1;
+        const auto c = connect(rig.an, &Analyzer::finished, this, [&] {
+            if (++answers == 20 && rig.runs->running()) {
+                inFlight = rig.lcfCond.cx + W * rig.lcfCond.cy;
+                applyEdit();
+            }
+        });
+        QVERIFY(rig.runs->startLCF());
+        QVERIFY(rig.waitEnd());
+        disconnect(c);
+        QVERIFY(inFlight > 0 && inFlight + 2 < W * H);
+        const QVector<double> mixed = values();
+
+        QVERIFY(rig.runs->startLCF()); // the edit in force from the first block
+        QVERIFY(rig.waitEnd());
+        const QVector<double> edited = values();
+
+        for (int b = 0; b < W * H; ++b) {
+            const QString where = QString("block %1").arg(b);
+            const QVector<double> got = mixed.mid(b * per, per);
+            if (b <= inFlight)
+                QVERIFY2(got == plain.mid(b * per, per), qPrintable(where));
+            else if (b > inFlight + 1)
+                QVERIFY2(got == edited.mid(b * per, per), qPrintable(where));
+        }
+        // The edit changes the last blocks, or the test would show nothing.
+        QVERIFY(plain.mid((W * H - 1) * per) != edited.mid((W * H - 1) * per));
+    }
+
     // Leaving the run's mode during the run ends it with a message, instead of waiting
     // for an answer that never comes.
     void modeLeftDuringRun()
