@@ -43,6 +43,16 @@ inline QString writeImageOf(const QString& name, int w, int h,
     return name;
 }
 
+// Energies by file number, even in energy: file i of the picker's selection gets
+// first + i * step eV.
+inline void energyByNumber(SelectDataFiles* p, double first, double step)
+{
+    p->setEngByCalc(true);
+    p->setEvenInEng(true);
+    p->setEngCalcStart(first);
+    p->setEngCalcDelta(step);
+}
+
 // Chooses files in a picker as its dialog does and waits until the load has ended.
 inline void load(Body& b, SelectDataFiles* p, const QStringList& files)
 {

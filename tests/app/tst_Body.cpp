@@ -43,15 +43,6 @@ QStringList writeStack(const QString& dir, int n, const QString& stem = "img")
     return files;
 }
 
-// Energies by file number, even in energy: file i gets 8000 + i eV.
-void energyByNumber(SelectDataFiles* p)
-{
-    p->setEngByCalc(true);
-    p->setEvenInEng(true);
-    p->setEngCalcStart(8000);
-    p->setEngCalcDelta(1);
-}
-
 Ints indicesOf(const QVector<TiffData*>& stack)
 {
     Ints r;
@@ -117,7 +108,6 @@ QString writeSized(const QString& name, int w, int h)
     TiffWriter().write(name, w, h, px.constData());
     return name;
 }
-
 
 // A stack of n small images at 8950 + 3k eV with an absorption edge at 8990 eV that
 // varies over the image, named by their energies, and three I0 images around it.
@@ -404,7 +394,7 @@ private slots:
         QFETCH(Ints, indices);
         QTemporaryDir d;
         Body b;
-        energyByNumber(b.SelectI1Files);
+        energyByNumber(b.SelectI1Files, 8000, 1);
         b.SelectI1Files->Skip->setText(skip);
         b.SelectI1Files->CutFirst->setText(cutFirst);
         b.SelectI1Files->CutLast->setText(cutLast);
@@ -478,7 +468,7 @@ private slots:
         bad.write("not an image");
         bad.close();
         Body b;
-        energyByNumber(b.SelectI1Files);
+        energyByNumber(b.SelectI1Files, 8000, 1);
         load(b, b.SelectI1Files, files);
         QCOMPARE(indicesOf(b.i1Data), (Ints{0, 1, 3, 4}));
         QCOMPARE(energiesOf(b.i1Data), (Values{8000, 8001, 8003, 8004}));
@@ -491,7 +481,7 @@ private slots:
         const QStringList a = writeStack(d.path(), 3, "a");
         const QStringList c = writeStack(d.path(), 2, "c");
         Body b;
-        energyByNumber(b.SelectI1Files);
+        energyByNumber(b.SelectI1Files, 8000, 1);
         load(b, b.SelectI1Files, a);
         b.SelectI1Files->AddFiles->click();
         load(b, b.SelectI1Files, c);
@@ -510,7 +500,7 @@ private slots:
         const QStringList old = writeStack(d.path(), 60, "o");
         const QStringList fresh = writeStack(d.path(), 3, "n");
         Body b;
-        energyByNumber(b.SelectI1Files);
+        energyByNumber(b.SelectI1Files, 8000, 1);
         int ends = 0;
         connect(b.loadI1, &LoadTiff::finishLoadFiles, &b, [&] { ++ends; }, Qt::QueuedConnection);
         b.SelectI1Files->onDialogFilesSelected(old);
@@ -673,7 +663,7 @@ private slots:
         Body b;
         b.show();
         QVERIFY(QTest::qWaitForWindowExposed(&b));
-        energyByNumber(b.SelectI1Files);
+        energyByNumber(b.SelectI1Files, 8000, 1);
         load(b, b.SelectI1Files, writeStack(d.path(), 4));
         QCOMPARE(b.dispA->tiffData, b.i1Data[3]);
         QCOMPARE(shownColumn(b), 3);
@@ -716,8 +706,8 @@ private slots:
         Body b;
         b.show();
         QVERIFY(QTest::qWaitForWindowExposed(&b));
-        energyByNumber(b.SelectI1Files);
-        energyByNumber(b.SelectI0Files);
+        energyByNumber(b.SelectI1Files, 8000, 1);
+        energyByNumber(b.SelectI0Files, 8000, 1);
         load(b, b.SelectI1Files, writeStack(d.path(), 4, "a"));
         load(b, b.SelectI0Files, writeStack(d.path(), 2, "b"));
         b.SelectI0Files->select(1);

@@ -76,10 +76,7 @@ private slots:
     {
         Body b;
         SelectDataFiles* p = b.SelectI1Files;
-        p->setEngByCalc(true);
-        p->setEvenInEng(true);
-        p->setEngCalcStart(8000);
-        p->setEngCalcDelta(1);
+        energyByNumber(p, 8000, 1);
         QVERIFY(b.analyzer->view->autoXRange);
         const QStringList files = writeStack(3);
         load(b, p, files);

@@ -31,14 +31,6 @@ QString writeImage(const QString& name, const std::function<double(int, int)>& f
     return writeImageOf(name, W, H, f);
 }
 
-void energyByNumber(SelectDataFiles* p, double first, double step)
-{
-    p->setEngByCalc(true);
-    p->setEvenInEng(true);
-    p->setEngCalcStart(first);
-    p->setEngCalcDelta(step);
-}
-
 double plantedFe(int x, int)
 {
     return 0.2 + 0.05 * x;
@@ -105,6 +97,18 @@ class TestBodyAreaRuns : public QObject {
     static Analyzed2DRes* coefMap(Body& b, int row)
     {
         return b.analyzer->lcfRefs[row]->results[1];
+    }
+
+    // An LCF run over the area that ends, with row 0's coefficient map then chosen in the
+    // Analyzer and laid over the image.
+    static bool runAndShowCoefMap0(Body& b)
+    {
+        if (!b.areaRuns->startLCF() || !waitEnd(b))
+            return false;
+        b.analyzer->SelRatio->setChecked(true);
+        QTest::mouseClick(b.analyzer->lcfRefs[0]->Show, Qt::LeftButton);
+        b.ShowResAnalysis->setChecked(true);
+        return true;
     }
 
 private slots:
@@ -334,11 +338,7 @@ private slots:
     {
         Body b;
         fill(b);
-        QVERIFY(b.areaRuns->startLCF());
-        QVERIFY(waitEnd(b));
-        b.analyzer->SelRatio->setChecked(true);
-        QTest::mouseClick(b.analyzer->lcfRefs[0]->Show, Qt::LeftButton);
-        b.ShowResAnalysis->setChecked(true);
+        QVERIFY(runAndShowCoefMap0(b));
         Analyzed2DRes* m = coefMap(b, 0);
         const QImage before = m->img()->copy();
         b.CBar->hi = 0.3;
@@ -381,11 +381,7 @@ private slots:
     {
         Body b;
         fill(b);
-        QVERIFY(b.areaRuns->startLCF());
-        QVERIFY(waitEnd(b));
-        b.analyzer->SelRatio->setChecked(true);
-        QTest::mouseClick(b.analyzer->lcfRefs[0]->Show, Qt::LeftButton);
-        b.ShowResAnalysis->setChecked(true);
+        QVERIFY(runAndShowCoefMap0(b));
         Analyzed2DRes* m = coefMap(b, 0);
         QCOMPARE(b.analyzer->selectedRes(), m);
         QTest::mouseClick(b.DeGlitch, Qt::LeftButton);

@@ -30,14 +30,6 @@ QString writeImage(const QString& name, const std::function<double(int, int)>& f
     return writeImageOf(name, W, H, f);
 }
 
-void energyByNumber(SelectDataFiles* p)
-{
-    p->setEngByCalc(true);
-    p->setEvenInEng(true);
-    p->setEngCalcStart(kFirst);
-    p->setEngCalcDelta(1);
-}
-
 } // namespace
 
 class TestBodyCalibration : public QObject {
@@ -50,8 +42,8 @@ class TestBodyCalibration : public QObject {
     {
         b.HWidth->setText("0");
         b.VWidth->setText("0");
-        energyByNumber(b.SelectI1Files);
-        energyByNumber(b.SelectI0Files);
+        energyByNumber(b.SelectI1Files, kFirst, 1);
+        energyByNumber(b.SelectI0Files, kFirst, 1);
         load(b, b.SelectI1Files, i1Files);
         load(b, b.SelectI0Files, i0Files);
         QCOMPARE(b.i1Data.size(), kImages);

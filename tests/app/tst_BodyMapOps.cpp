@@ -41,14 +41,6 @@ QString writeImage(const QString& name, const std::function<double(int, int)>& f
     return writeImageOf(name, W, H, f);
 }
 
-void energyByNumber(SelectDataFiles* p)
-{
-    p->setEngByCalc(true);
-    p->setEvenInEng(true);
-    p->setEngCalcStart(kFirst);
-    p->setEngCalcDelta(kStep);
-}
-
 QStringList linesOf(const QString& path)
 {
     QFile f(path);
@@ -105,8 +97,8 @@ private slots:
         }
         i0Files << writeImage(dir.filePath("i0.tif"), [](int, int) { return kI0; });
         b = new Body;
-        energyByNumber(b->SelectI1Files);
-        energyByNumber(b->SelectI0Files);
+        energyByNumber(b->SelectI1Files, kFirst, kStep);
+        energyByNumber(b->SelectI0Files, kFirst, kStep);
         load(*b, b->SelectI1Files, i1Files);
         load(*b, b->SelectI0Files, i0Files);
         QCOMPARE(b->i1Data.size(), kImages);

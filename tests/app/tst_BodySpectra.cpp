@@ -32,15 +32,6 @@ QString write(const QString& name, double (*f)(int, int, int), int k)
 }
 double darkOf(int x, int y, int) { return darkPixel(x, y); }
 
-// Energies by file number: file i of a selection gets 8000 + 10 i eV.
-void energyByNumber(SelectDataFiles* p)
-{
-    p->setEngByCalc(true);
-    p->setEvenInEng(true);
-    p->setEngCalcStart(8000);
-    p->setEngCalcDelta(10);
-}
-
 // Sum of f over the box, pixels outside the image counting 0.
 double boxSum(double (*f)(int, int, int), int k, int x, int y, int hw, int hh)
 {
@@ -77,8 +68,8 @@ class TestBodySpectra : public QObject {
     // (8000 and 8010 eV, so I0 is extrapolated above 8010).
     void fill(Body& b)
     {
-        energyByNumber(b.SelectI1Files);
-        energyByNumber(b.SelectI0Files);
+        energyByNumber(b.SelectI1Files, 8000, 10);
+        energyByNumber(b.SelectI0Files, 8000, 10);
         load(b, b.SelectI0Files, i0Files);
         load(b, b.SelectI1Files, i1Files);
         QCOMPARE(b.i1Data.size(), 5);
@@ -164,7 +155,7 @@ private slots:
     void descendingStackGivesAscendingSpectrum()
     {
         Body b;
-        energyByNumber(b.SelectI0Files);
+        energyByNumber(b.SelectI0Files, 8000, 10);
         b.SelectI1Files->setEngByCalc(true);
         b.SelectI1Files->setEvenInEng(true);
         b.SelectI1Files->setEngCalcStart(8040);
@@ -399,8 +390,8 @@ private slots:
         QFETCH(int, x);
         QFETCH(int, y);
         Body b;
-        energyByNumber(b.SelectI1Files);
-        energyByNumber(b.SelectI0Files);
+        energyByNumber(b.SelectI1Files, 8000, 10);
+        energyByNumber(b.SelectI0Files, 8000, 10);
         load(b, b.SelectI0Files, i0Files);
         load(b, b.SelectI1Files, i1Files);
         b.HWidth->setText("1");
