@@ -334,14 +334,8 @@ bool VictoreenFit::fitBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit
     // One spectrum and one model: both fits have enough points, or neither has.
     if (!fSolved || !gSolved)
         return false;
-    for (VictoreenFit* h : {&f, &g}) {
-        if (keepCurve) {
-            h->drawCurve(s, grid);
-        } else {
-            h->resetRange();
-            h->points.clear();
-        }
-    }
+    f.placeCurve(s, grid, keepCurve);
+    g.placeCurve(s, grid, keepCurve);
     measureBoth(f, fLo, fHi, g, gLo, gHi, s, grid, victoreenModel);
     f.ok = fResult;
     g.ok = gResult;
@@ -460,13 +454,18 @@ struct Model {
 void VictoreenFit::finish(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                           bool upperInclusive, bool keepCurve)
 {
+    placeCurve(s, grid, keepCurve);
+    measure(s, grid, lo, hi, upperInclusive);
+}
+
+void VictoreenFit::placeCurve(const Spectrum& s, const EnergyGrid& grid, bool keepCurve)
+{
     if (keepCurve) {
         drawCurve(s, grid);
     } else {
         resetRange();
         points.clear();
     }
-    measure(s, grid, lo, hi, upperInclusive);
 }
 
 void VictoreenFit::drawCurve(const Spectrum& s, const EnergyGrid& grid)

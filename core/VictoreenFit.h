@@ -137,6 +137,8 @@ private:
     // The curve (when kept) and the rms and point count inside the window.
     void finish(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                 bool upperInclusive, bool keepCurve);
+    // The fitted curve drawn at every point of s, or left empty when it is not kept.
+    void placeCurve(const Spectrum& s, const EnergyGrid& grid, bool keepCurve);
     void drawCurve(const Spectrum& s, const EnergyGrid& grid);
     // (E_i, model(grid, i)) for i in [first, first + n) into out[0, n).
     void modelCurve(const EnergyGrid& grid, int first, int n, SpectrumPoint* out) const;
