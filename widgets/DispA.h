@@ -49,7 +49,6 @@ private:
     // White, then the widget's own drawing, then the owner's overlay.
     void paintStages(QPainter* p);
 
-protected:
 signals:
     void drawImage1(QPainter* p);
     void drawImage2(QPainter* p);
