@@ -16,10 +16,10 @@
 
 namespace {
 
-QFileDialog* newSaveDialog()
+QFileDialog* newSaveDialog(const QString& dir)
 {
     auto* d = new QFileDialog();
-    d->setDirectory(dataRoot);
+    d->setDirectory(dir);
     d->setFileMode(QFileDialog::AnyFile);
     d->setAcceptMode(QFileDialog::AcceptSave);
     return d;
@@ -33,17 +33,23 @@ void Body::setupSaveDialogs()
     connect(saving.get(), &Saving::failed, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
 
-    saveImgDialog = newSaveDialog();
-    saveImgDialog->setNameFilters({"Image File (*.png)", "Any Files (* *.*)"});
-    connect(SaveImage, &QPushButton::clicked, saveImgDialog, &QFileDialog::show);
-    connect(saveImgDialog, &QFileDialog::fileSelected, this, &Body::saveImage);
+    saveImgDialog.setFactory([this, dir = dataRoot] {
+        QFileDialog* d = newSaveDialog(dir);
+        d->setNameFilters({"Image File (*.png)", "Any Files (* *.*)"});
+        connect(d, &QFileDialog::fileSelected, this, &Body::saveImage);
+        return d;
+    });
+    connect(SaveImage, &QPushButton::clicked, this, [this] { saveImgDialog->show(); });
 
-    saveDataDialog = newSaveDialog();
+    saveDataDialog.setFactory([this, dir = dataRoot] {
+        QFileDialog* d = newSaveDialog(dir);
+        connect(d, &QFileDialog::fileSelected, this, &Body::saveData);
+        return d;
+    });
 
     saveDataCfg = new SaveDataCfg();
     connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &SaveDataCfg::show);
     connect(SaveData, &QPushButton::clicked, this, &Body::showSaveDataDialog);
-    connect(saveDataDialog, &QFileDialog::fileSelected, this, &Body::saveData);
     connect(SaveFlatDark, &QPushButton::clicked, this, &Body::saveFlatDark);
 }
 
