@@ -43,11 +43,8 @@ void saveSumUpImage(const QImage* img)
 void Body::setupSaveEachSpectrum()
 {
     saveEachDialog.setFactory([this, dir = dataRoot] {
-        auto* d = new QFileDialog();
-        d->setDirectory(dir);
-        d->setFileMode(QFileDialog::AnyFile);
-        d->setAcceptMode(QFileDialog::AcceptSave);
-        d->setNameFilters({"XAFS Spectra (*.dat)", "Any Files (* *.*)"});
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptSave,
+                                       {"XAFS Spectra (*.dat)", "Any Files (* *.*)"});
         connect(d, &QFileDialog::fileSelected, this, &Body::saveEachSpectrum);
         return d;
     });

@@ -14,19 +14,6 @@
 #include <QFileDialog>
 #include <QStatusBar>
 
-namespace {
-
-QFileDialog* newSaveDialog(const QString& dir)
-{
-    auto* d = new QFileDialog();
-    d->setDirectory(dir);
-    d->setFileMode(QFileDialog::AnyFile);
-    d->setAcceptMode(QFileDialog::AcceptSave);
-    return d;
-}
-
-} // namespace
-
 void Body::setupSaveDialogs()
 {
     saving = std::make_unique<Saving>();
@@ -34,15 +21,16 @@ void Body::setupSaveDialogs()
             [this](const QString& message) { statusBar()->showMessage(message); });
 
     saveImgDialog.setFactory([this, dir = dataRoot] {
-        QFileDialog* d = newSaveDialog(dir);
-        d->setNameFilters({"Image File (*.png)", "Any Files (* *.*)"});
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptSave,
+                                       {"Image File (*.png)", "Any Files (* *.*)"});
         connect(d, &QFileDialog::fileSelected, this, &Body::saveImage);
         return d;
     });
     connect(SaveImage, &QPushButton::clicked, this, [this] { saveImgDialog->show(); });
 
     saveDataDialog.setFactory([this, dir = dataRoot] {
-        QFileDialog* d = newSaveDialog(dir);
+        // Its filters follow the save options each time it is shown.
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptSave);
         connect(d, &QFileDialog::fileSelected, this, &Body::saveData);
         return d;
     });

@@ -55,12 +55,9 @@ EOFSetup::EOFSetup(QWidget* parent) : QFrame(parent)
     connect(PatternList, SIGNAL(currentIndexChanged(const QString&)), this,
             SLOT(newPatternSelected(QString)));
     refFileDialog.setFactory([this, dir = dataRoot] {
-        auto* d = new QFileDialog();
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptOpen,
+                                       {"XAFS Data File (*.dat)", "Any Files (* *.*)"});
         connect(d, SIGNAL(fileSelected(const QString&)), this, SLOT(refFileSelected(QString)));
-        d->setDirectory(dir);
-        d->setFileMode(QFileDialog::AnyFile);
-        d->setAcceptMode(QFileDialog::AcceptOpen);
-        d->setNameFilters({"XAFS Data File (*.dat)", "Any Files (* *.*)"});
         return d;
     });
     connect(SelRefFile, &QPushButton::clicked, this, [this] { refFileDialog->show(); });

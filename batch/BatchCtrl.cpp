@@ -28,11 +28,8 @@ void BatchCtrl::setupFileDialogs()
     auto scriptDialog = [this, dir = batchRoot](QFileDialog::AcceptMode mode,
                                                 void (BatchCtrl::*chosen)(QString)) {
         return [this, dir, mode, chosen] {
-            auto* d = new QFileDialog(nullptr, QString(), QString(), QString());
-            d->setDirectory(dir);
-            d->setFileMode(QFileDialog::AnyFile);
-            d->setNameFilters({"Batch File (*.bat)", "Any Files (* *.*)"});
-            d->setAcceptMode(mode);
+            QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, mode,
+                                           {"Batch File (*.bat)", "Any Files (* *.*)"});
             connect(d, &QFileDialog::fileSelected, this, chosen);
             return d;
         };

@@ -8,8 +8,18 @@
 // from the owner's construction, such as its start directory, into the factory); the
 // first get() or -> runs it. The dialog goes with its holder.
 
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 #include <utility>
+
+// A file dialog without parent or caption, opening in directory, as the program's own
+// file dialogs are made; without name filters it keeps Qt's own until its owner sets them.
+QFileDialog* newFileDialog(const QString& directory, QFileDialog::FileMode fileMode,
+                           QFileDialog::AcceptMode acceptMode,
+                           const QStringList& nameFilters = QStringList());
 
 template <class D>
 class LazyDialog {

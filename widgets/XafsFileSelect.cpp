@@ -11,11 +11,8 @@ XafsFileSelect::XafsFileSelect(QWidget* parent) : QFrame(parent)
     Use->hide();
 
     fileDialog.setFactory([this, dir = dataRoot] {
-        auto* d = new QFileDialog();
-        d->setDirectory(dir);
-        d->setFileMode(QFileDialog::ExistingFile);
-        d->setAcceptMode(QFileDialog::AcceptOpen);
-        d->setNameFilters({"XAFS Data File (*.dat)", "Any Files (* *.*)"});
+        QFileDialog* d = newFileDialog(dir, QFileDialog::ExistingFile, QFileDialog::AcceptOpen,
+                                       {"XAFS Data File (*.dat)", "Any Files (* *.*)"});
         connect(d, &QFileDialog::fileSelected, this, &XafsFileSelect::fileSelected);
         return d;
     });

@@ -15,11 +15,8 @@ XafsView::XafsView(QWidget* parent) : QFrame(parent)
     connect(Xafs, &DispA::drawImage1, this, &XafsView::draw);
 
     fileDialog.setFactory([this, dir = dataRoot] {
-        auto* d = new QFileDialog();
-        d->setDirectory(dir);
-        d->setFileMode(QFileDialog::AnyFile);
-        d->setAcceptMode(QFileDialog::AcceptSave);
-        d->setNameFilters({"Data File (*.dat)", "Any Files (* *.*)"});
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptSave,
+                                       {"Data File (*.dat)", "Any Files (* *.*)"});
         connect(d, &QFileDialog::fileSelected, this, &XafsView::saveData);
         return d;
     });
