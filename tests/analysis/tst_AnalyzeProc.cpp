@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -683,6 +684,126 @@ private slots:
         QVERIFY2(near(r.coefs, coefs, 0.01), qPrintable(show(r.coefs) + " " + show(coefs)));
         QVERIFY2(near(r.coefsXJump, coefsXJump, 0.01),
                  qPrintable(show(r.coefsXJump) + " " + show(coefsXJump)));
+    }
+
+    // The residual reads the fitted curve, as a lookup does, at the sample's dnpb
+    // energies less dE inside the fit window, without the dnpb's end points; to the bit
+    // on every kind of sample and curve, in a single request and in a 2-D run alike:
+    // energies where the dnpb lies at the fit's points or not, rising or not, windows
+    // that cut the curve, and values that make the slopes huge, infinite or NaN.
+    void residualReadsTheCurveAtTheSample_data()
+    {
+        QTest::addColumn<bool>("isMLCF");
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<double>("dE");
+        QTest::addColumn<int>("order");   // 0 rising, 1 falling, 2 an energy repeated
+        QTest::addColumn<int>("dnpb");    // 0 at the points, 1 one ulp off, 2 one point short
+        QTest::addColumn<double>("refFrom");
+        QTest::addColumn<double>("refTo");
+        QTest::addColumn<double>("sE0");
+        QTest::addColumn<double>("eE0");
+        QTest::addColumn<double>("spike"); // a value of the first reference after the fit, 0 for none
+        QTest::addColumn<int>("target");   // the sample's dnpb at 7040 eV: 0 as is, 1 zero, 2 NaN
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("same grid") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("same grid, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("shift and dE") << false << 0.3 << 0.2 << 0 << 0 << 6990.0 << 7110.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("dnpb one ulp off") << false << 0.3 << 0.2 << 0 << 1 << 6990.0 << 7110.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("dnpb one point short") << false << 0.0 << 0.0 << 0 << 2 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("fit inside the curve") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 7020.0 << 7080.0 << 0.0 << 0;
+        QTest::newRow("references narrower") << false << 0.0 << 0.0 << 0 << 0 << 7010.0 << 7090.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("references narrower, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7010.0 << 7090.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("large rise after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << 1e305 << 0;
+        QTest::newRow("infinity after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << inf << 0;
+        QTest::newRow("NaN after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << nan << 0;
+        QTest::newRow("NaN after the fit, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << nan << 0;
+        QTest::newRow("a dnpb value of 0") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 1;
+        QTest::newRow("a dnpb value NaN") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 2;
+        QTest::newRow("falling energies") << false << 0.0 << 0.0 << 1 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("a repeated energy") << false << 0.0 << 0.0 << 2 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("fit below the curve window") << false << 0.0 << 0.0 << 0 << 0 << -7030.0 << 7100.0 << -1e6 << 1e6 << 0.0 << 0;
+    }
+
+    void residualReadsTheCurveAtTheSample()
+    {
+        QFETCH(bool, isMLCF);
+        QFETCH(double, shift);
+        QFETCH(double, dE);
+        QFETCH(int, order);
+        QFETCH(int, dnpb);
+        QFETCH(double, refFrom);
+        QFETCH(double, refTo);
+        QFETCH(double, sE0);
+        QFETCH(double, eE0);
+        QFETCH(double, spike);
+        QFETCH(int, target);
+        // The sample at the energies E, its dnpb where the normalisation puts it: at the
+        // raw energy less the shift. Below 0 eV the grid is the same steps mirrored.
+        QVector<double> E = grid(7000, 7100, 2);
+        if (refFrom < 0)
+            for (double& e : E)
+                e -= 7050;
+        if (order == 1)
+            std::reverse(E.begin(), E.end());
+        if (order == 2)
+            E[20] = E[19];
+        auto mix = [](double e) {
+            return 0.3 * shapeValue(0, e) + 0.7 * shapeValue(1, e) + 0.01 * std::sin(e);
+        };
+        XafsSpectrum s;
+        s.shiftOn = shift != 0.0;
+        s.shift = shift;
+        s.dE = dE;
+        s.dMut = 0.8;
+        for (double e : E) {
+            const double x = e + shift + dE;
+            s.addPoint(x, 1 + mix(e));
+            const double at = x - s.appliedShift();
+            const double y = e == 7040 && target == 1 ? 0.0 : e == 7040 && target == 2 ? qQNaN() : mix(e);
+            s.dnpb.addPoint(dnpb == 1 ? std::nextafter(at, 1e9) : at, y);
+            s.dnPostBase.addPoint(at, mix(e));
+        }
+        if (dnpb == 2)
+            s.dnpb.points.pop_back();
+        const QVector<double> refGrid = grid(refFrom, refTo, 2);
+        QVector<LCFRefInput> refs{reference(refGrid, 0, 0, 0), reference(refGrid, 0, 1, 1)};
+        // A finite spike right after the fit's last point, 7080 eV, gives the fitted
+        // curve a steep last step there; one that is not finite one point further on
+        // makes the curve's next point NaN, while the reads inside the fit stay finite.
+        if (spike != 0.0)
+            for (SpectrumPoint& p : refs[0].spectrum.dnpb.points)
+                if (p.x == (std::isfinite(spike) ? 7082 : 7084))
+                    p.y = spike;
+        const double lo = std::max(sE0, refFrom), hi = std::min(eE0, refTo);
+
+        for (bool run : {false, true}) {
+            proc->setContAccess(run);
+            LCFFitResult r;
+            const bool answered = fit(s, refs, isMLCF, sE0, eE0, r);
+            proc->setContAccess(false);
+            QVERIFY(answered);
+            QCOMPARE(r.coefs.size(), 2);
+            // The residual as defined, every term read by a lookup.
+            const SpectrumPoints& d = s.dnpb.points;
+            double sum = 0.0;
+            int count = 0;
+            for (int i = 1; i + 1 < int(d.size()); ++i) {
+                const double e = d[i].x - s.dE;
+                if (!(lo <= e && e <= hi))
+                    continue;
+                const double y = d[i].y;
+                const double v = r.fitted.valueAt(e);
+                const double dev = (v - y) / y;
+                sum += y == 0.0 ? 1.0 : dev * dev;
+                ++count;
+            }
+            QVERIFY(count > 10);
+            const double z = (count > 0 ? sum / count : 0.0) / s.points.size();
+            QVERIFY2(samefit::sameBits(r.z, z),
+                     qPrintable(QString("%1 run %2: %3, by lookups %4")
+                                    .arg(QTest::currentDataTag()).arg(run).arg(r.z).arg(z)));
+        }
     }
 
     // A worker answering request after request, as over a map, answers each exactly
