@@ -2,7 +2,9 @@
 
 #include "SameFit.h"
 
+#include <QLoggingCategory>
 #include <QPointF>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QtTest>
@@ -808,20 +810,35 @@ private slots:
 
     // A worker answering request after request, as over a map, answers each exactly
     // as a fresh worker does, also when a reference, its shift, the sample's grid or
-    // the window changes between requests and when an earlier state comes back.
+    // the window changes between requests and when an earlier state comes back; in
+    // single requests and in a 2-D run.
+    void repeatedRequestsAnswerAsFreshOnes_data()
+    {
+        QTest::addColumn<bool>("run");
+        QTest::newRow("single requests") << false;
+        QTest::newRow("run") << true;
+    }
     void repeatedRequestsAnswerAsFreshOnes()
     {
+        QFETCH(bool, run);
         const QVector<double> E = grid(7000, 7100, 2);
+        const QVector<double> otherE = grid(7003, 7097, 1.5);
         const QVector<double> refGrid = grid(6990.3, 7110, 1.7);
         const QVector<LCFRefInput> refs{reference(refGrid, 0.4, 0, 0), reference(refGrid, 0.4, 1, 1),
                                         reference(refGrid, 0.4, 2, 2)};
-        auto sample = [&](double share, double dE) {
+        auto sample = [&](double share, double dE, bool otherGrid = false) {
             auto mix = [share](double e) {
                 return share * shapeValue(0, e) + (1 - share) * shapeValue(1, e) +
                        0.003 * std::sin(e * share);
             };
-            return handMade(E, 0, dE, [mix](double e) { return 1 + mix(e); }, mix, mix);
+            return handMade(otherGrid ? otherE : E, 0, dE, [mix](double e) { return 1 + mix(e); },
+                            mix, mix);
         };
+        // Its reads leave a debug line per point, which says nothing here.
+        QVector<LCFRefInput> nanShift = refs;
+        nanShift[2].spectrum.shift = qQNaN();
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+        auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         QVector<LCFRefInput> changedValue = refs;
         changedValue[1].spectrum.dnpb.points[30].y += 1e-3;
         changedValue[1].spectrum.dnPostBase.points[30].y += 1e-3;
@@ -848,13 +865,25 @@ private slots:
             {sample(0.2, 0), refs, true, 7020, 7090},
             {sample(0.2, 0), changedValue, true, 7020, 7090},
             {sample(0.4, 0), refs, false, 7010, 7090},
+            {sample(0.4, 0, true), refs, false, 7010, 7090},
+            {sample(0.7, 0, true), refs, false, 7010, 7090},
+            {sample(0.7, 0, true), refs, true, 7010, 7090},
+            {sample(0.7, 0), refs, true, 7010, 7090},
+            {sample(0.7, 0), nanShift, false, 7010, 7090},
+            {sample(0.5, 0), refs, false, 7010, 7090},
+            {sample(0.5, 0), nanShift, true, 7010, 7090},
+            {sample(0.5, 0), refs, true, 7010, 7090},
         };
         LCFFitResult previous;
         for (int k = 0; k < requests.size(); ++k) {
             const Request& q = requests[k];
             LCFFitResult repeated, fresh;
-            QVERIFY(fit(q.s, q.refs, q.isMLCF, q.sE0, q.eE0, repeated));
+            proc->setContAccess(run);
+            const bool answered = fit(q.s, q.refs, q.isMLCF, q.sE0, q.eE0, repeated);
+            proc->setContAccess(false);
+            QVERIFY(answered);
             AnalyzeProc once;
+            once.setContAccess(run);
             QObject::connect(&once, &AnalyzeProc::finished, [&](const LCFFitResult& r) { fresh = r; });
             once.analyzeSpectrum0(q.s, q.refs, q.isMLCF, q.sE0, q.eE0, 1);
             QVERIFY2(sameAnswer(repeated, fresh), qPrintable(QString::number(k)));
@@ -863,6 +892,54 @@ private slots:
             QVERIFY2(k == 0 || !sameAnswer(repeated, previous), qPrintable(QString::number(k)));
             previous = repeated;
         }
+    }
+
+    // A worker whose receiver keeps only the latest answer, as the Analyzer does, writes
+    // later answers into the storage of those let go of, but never into an answer still
+    // held: each held answer stays as it came, the one a fresh worker gives.
+    void heldAnswersStayAsTheyCame_data()
+    {
+        QTest::addColumn<bool>("run");
+        QTest::addColumn<bool>("isMLCF");
+        QTest::newRow("single requests") << false << false;
+        QTest::newRow("run") << true << false;
+        QTest::newRow("run, MLCF") << true << true;
+    }
+    void heldAnswersStayAsTheyCame()
+    {
+        QFETCH(bool, run);
+        QFETCH(bool, isMLCF);
+        const QVector<double> E = grid(7000, 7100, 2);
+        const QVector<LCFRefInput> refs{reference(E, 0.2, 0, 0), reference(E, 0.2, 1, 1)};
+        AnalyzeProc worker;
+        worker.setContAccess(run);
+        LCFFitResult latest;
+        connect(&worker, &AnalyzeProc::finished, [&](const LCFFitResult& r) { latest = r; });
+        QVector<LCFFitResult> held, expected;
+        QVector<const SpectrumPoint*> storage;
+        for (int k = 0; k < 8; ++k) {
+            const double share = 0.1 * (k + 1);
+            auto mix = [share](double e) {
+                return share * shapeValue(0, e) + (1 - share) * shapeValue(1, e) + 0.002 * std::sin(e);
+            };
+            const XafsSpectrum s = handMade(E, 0, 0, [mix](double e) { return 1 + mix(e); }, mix, mix);
+            worker.analyzeSpectrum0(s, refs, isMLCF, 7010, 7090, quint64(k));
+            storage.append(latest.fitted.points.constData());
+            AnalyzeProc fresh;
+            fresh.setContAccess(run);
+            LCFFitResult once;
+            connect(&fresh, &AnalyzeProc::finished, [&](const LCFFitResult& r) { once = r; });
+            fresh.analyzeSpectrum0(s, refs, isMLCF, 7010, 7090, quint64(k));
+            QVERIFY2(sameAnswer(latest, once), qPrintable(QString::number(k)));
+            if (k % 3 == 0) {
+                held.append(latest);
+                expected.append(once);
+            }
+        }
+        for (int k = 0; k < held.size(); ++k)
+            QVERIFY2(sameAnswer(held[k], expected[k]), qPrintable(QString::number(3 * k)));
+        // The storage of answer 1, let go of when answer 2 came, took answer 3.
+        QCOMPARE(storage[3], storage[1]);
     }
 
     void elementAnalysis_data()
