@@ -253,6 +253,34 @@ struct Selection {
     const SpectrumPoint* dnpb = s.dnpb.points.data();
     const int nDnpb = int(s.dnpb.points.size());
     const bool dnpbPerPoint = nDnpb == N;
+    Selection sel;
+    // A run's request usually has its energies rising, every point in both windows and
+    // its dnpb at them. One light pass finds that out: with rising energies every point
+    // is in both windows when the first and the last are. The lists are then filled
+    // with what the general pass below would give; any other request takes that pass.
+    auto inBoth = [&](double E) { return lo <= E && E <= hi && loC <= E && E <= hiC; };
+    if (dnpbPerPoint && N > 0) {
+        std::uint64_t apart = 0, falls = 0;
+        double before = -std::numeric_limits<double>::infinity();
+        for (int i = 0; i < N; ++i) {
+            const double E = sp[i].x - shift - dE;
+            pointE[i] = E;
+            apart |= bitsOf(dnpb[i].x - dE) ^ bitsOf(E);
+            falls |= std::uint64_t(!(before < E));
+            before = E;
+        }
+        if (falls == 0 && inBoth(pointE[0]) && inBoth(pointE[N - 1])) {
+            std::fill(inWindow, inWindow + N, char(kFit | kCurve));
+            for (int i = 0; i < N; ++i) {
+                curveT[i] = dnpb[i].y;
+                fitT[i] = isMLCF ? sp[i].y : dnpb[i].y;
+            }
+            sel.points = sel.fit = sel.curve = N;
+            sel.residualAtPoints = apart == 0;
+            sel.firstOnCurve = sel.lastOnCurve = true;
+            return sel;
+        }
+    }
     int nPoints = 0, nFit = 0, nCurve = 0, fitFrom = 0;
     // Flags and differences are folded without a branch of their own per point.
     std::uint64_t apart = dnpbPerPoint ? 0 : 1;
@@ -287,7 +315,6 @@ struct Selection {
         const double E = sp[i].x - shift - dE;
         return loC <= E && E <= hiC;
     };
-    Selection sel;
     sel.points = nPoints;
     sel.fit = nFit;
     sel.curve = nCurve;

@@ -714,6 +714,7 @@ private slots:
         QTest::newRow("dnpb one ulp off") << false << 0.3 << 0.2 << 0 << 1 << 6990.0 << 7110.0 << 0.0 << 1e6 << 0.0 << 0;
         QTest::newRow("dnpb one point short") << false << 0.0 << 0.0 << 0 << 2 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
         QTest::newRow("fit inside the curve") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 7020.0 << 7080.0 << 0.0 << 0;
+        QTest::newRow("fit cut at the top, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << 0.0 << 0;
         QTest::newRow("references narrower") << false << 0.0 << 0.0 << 0 << 0 << 7010.0 << 7090.0 << 0.0 << 1e6 << 0.0 << 0;
         QTest::newRow("references narrower, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7010.0 << 7090.0 << 0.0 << 1e6 << 0.0 << 0;
         QTest::newRow("large rise after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << 1e305 << 0;
