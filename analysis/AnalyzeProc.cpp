@@ -217,9 +217,9 @@ inline double deviation(double v, double y)
         const SpectrumPoint& b = f[j + 1];
         const double rise = b.y - a.y;
         const double size = std::fabs(rise);
-        const double v = size <= std::numeric_limits<double>::max() && size <= (b.x - a.x) * 0x1p1000
-                             ? std::copysign(0.0, rise) + a.y
-                             : between(a, b, a.x);
+        const bool steep = !(size <= std::numeric_limits<double>::max()) ||
+                           !(size <= (b.x - a.x) * 0x1p1000);
+        const double v = steep ? between(a, b, a.x) : std::copysign(0.0, rise) + a.y;
         sum += deviation(v, t[j]);
     }
     if (j < to)
@@ -242,9 +242,10 @@ struct Selection {
 
 // Fills, per point of either window in the sample's order, its energy and windows, and
 // per point of each window the fit's target and the sample's dnpb.
-[[gnu::noinline]] Selection selectPoints(const XafsSpectrum& s, bool isMLCF, double lo, double hi, double loC,
-                       double hiC, double* __restrict pointE, char* __restrict inWindow,
-                       double* __restrict fitT, double* __restrict curveT)
+[[gnu::noinline]] Selection selectPoints(const XafsSpectrum& s, bool isMLCF, double lo, double hi,
+                                         double loC, double hiC, double* __restrict pointE,
+                                         char* __restrict inWindow, double* __restrict fitT,
+                                         double* __restrict curveT)
 {
     const int N = int(s.points.size());
     const double shift = s.appliedShift();

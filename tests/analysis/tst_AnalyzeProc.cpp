@@ -550,7 +550,8 @@ private slots:
         QTest::addColumn<QVector<double>>("coefs");
         QTest::addColumn<QVector<double>>("coefsXJump");
         QTest::addColumn<double>("eE0");
-        QTest::newRow("c = (2, -1)") << 2.0 << -1.0 << QVector<double>{2, 0} << QVector<double>{2, 0}
+        QTest::newRow("c = (2, -1)") << 2.0 << -1.0 << QVector<double>{2, 0}
+            << QVector<double>{2, 0}
                                      << 1e6;
         QTest::newRow("c = (0.3, 0.9)") << 0.3 << 0.9 << QVector<double>{0.25, 0.75}
                                         << QVector<double>{0.3, 0.9} << 1e6;
@@ -704,28 +705,46 @@ private slots:
         QTest::addColumn<double>("refTo");
         QTest::addColumn<double>("sE0");
         QTest::addColumn<double>("eE0");
-        QTest::addColumn<double>("spike"); // a value of the first reference after the fit, 0 for none
+        QTest::addColumn<double>("spike"); // the first reference after the fit, 0 for none
         QTest::addColumn<int>("target");   // the sample's dnpb at 7040 eV: 0 as is, 1 zero, 2 NaN
         const double inf = std::numeric_limits<double>::infinity();
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        QTest::newRow("same grid") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
-        QTest::newRow("same grid, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
-        QTest::newRow("shift and dE") << false << 0.3 << 0.2 << 0 << 0 << 6990.0 << 7110.0 << 0.0 << 1e6 << 0.0 << 0;
-        QTest::newRow("dnpb one ulp off") << false << 0.3 << 0.2 << 0 << 1 << 6990.0 << 7110.0 << 0.0 << 1e6 << 0.0 << 0;
-        QTest::newRow("dnpb one point short") << false << 0.0 << 0.0 << 0 << 2 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
-        QTest::newRow("fit inside the curve") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 7020.0 << 7080.0 << 0.0 << 0;
-        QTest::newRow("fit cut at the top, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << 0.0 << 0;
-        QTest::newRow("references narrower") << false << 0.0 << 0.0 << 0 << 0 << 7010.0 << 7090.0 << 0.0 << 1e6 << 0.0 << 0;
-        QTest::newRow("references narrower, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7010.0 << 7090.0 << 0.0 << 1e6 << 0.0 << 0;
-        QTest::newRow("large rise after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << 1e305 << 0;
-        QTest::newRow("infinity after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << inf << 0;
-        QTest::newRow("NaN after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << nan << 0;
-        QTest::newRow("NaN after the fit, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 7080.0 << nan << 0;
-        QTest::newRow("a dnpb value of 0") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 1;
-        QTest::newRow("a dnpb value NaN") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 2;
-        QTest::newRow("falling energies") << false << 0.0 << 0.0 << 1 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
-        QTest::newRow("a repeated energy") << false << 0.0 << 0.0 << 2 << 0 << 7000.0 << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
-        QTest::newRow("fit below the curve window") << false << 0.0 << 0.0 << 0 << 0 << -7030.0 << 7100.0 << -1e6 << 1e6 << 0.0 << 0;
+        QTest::newRow("same grid") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0
+            << 1e6 << 0.0 << 0;
+        QTest::newRow("same grid, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0
+            << 1e6 << 0.0 << 0;
+        QTest::newRow("shift and dE") << false << 0.3 << 0.2 << 0 << 0 << 6990.0 << 7110.0 << 0.0
+            << 1e6 << 0.0 << 0;
+        QTest::newRow("dnpb one ulp off") << false << 0.3 << 0.2 << 0 << 1 << 6990.0 << 7110.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("dnpb one point short") << false << 0.0 << 0.0 << 0 << 2 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("fit inside the curve") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 7020.0 << 7080.0 << 0.0 << 0;
+        QTest::newRow("fit cut at the top, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0
+            << 7100.0 << 0.0 << 7080.0 << 0.0 << 0;
+        QTest::newRow("references narrower") << false << 0.0 << 0.0 << 0 << 0 << 7010.0 << 7090.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("references narrower, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7010.0
+            << 7090.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("large rise after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0
+            << 7100.0 << 0.0 << 7080.0 << 1e305 << 0;
+        QTest::newRow("infinity after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 7080.0 << inf << 0;
+        QTest::newRow("NaN after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 7080.0 << nan << 0;
+        QTest::newRow("NaN after the fit, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 7080.0 << nan << 0;
+        QTest::newRow("a dnpb value of 0") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 1;
+        QTest::newRow("a dnpb value NaN") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 2;
+        QTest::newRow("falling energies") << false << 0.0 << 0.0 << 1 << 0 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("a repeated energy") << false << 0.0 << 0.0 << 2 << 0 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("fit below the curve window") << false << 0.0 << 0.0 << 0 << 0 << -7030.0
+            << 7100.0 << -1e6 << 1e6 << 0.0 << 0;
     }
 
     void residualReadsTheCurveAtTheSample()
@@ -763,7 +782,7 @@ private slots:
             const double x = e + shift + dE;
             s.addPoint(x, 1 + mix(e));
             const double at = x - s.appliedShift();
-            const double y = e == 7040 && target == 1 ? 0.0 : e == 7040 && target == 2 ? qQNaN() : mix(e);
+            const double y = e != 7040 || target == 0 ? mix(e) : target == 1 ? 0.0 : qQNaN();
             s.dnpb.addPoint(dnpb == 1 ? std::nextafter(at, 1e9) : at, y);
             s.dnPostBase.addPoint(at, mix(e));
         }
@@ -921,9 +940,11 @@ private slots:
         for (int k = 0; k < 8; ++k) {
             const double share = 0.1 * (k + 1);
             auto mix = [share](double e) {
-                return share * shapeValue(0, e) + (1 - share) * shapeValue(1, e) + 0.002 * std::sin(e);
+                return share * shapeValue(0, e) + (1 - share) * shapeValue(1, e) +
+                       0.002 * std::sin(e);
             };
-            const XafsSpectrum s = handMade(E, 0, 0, [mix](double e) { return 1 + mix(e); }, mix, mix);
+            const XafsSpectrum s =
+                handMade(E, 0, 0, [mix](double e) { return 1 + mix(e); }, mix, mix);
             worker.analyzeSpectrum0(s, refs, isMLCF, 7010, 7090, quint64(k));
             storage.append(latest.fitted.points.constData());
             AnalyzeProc fresh;
