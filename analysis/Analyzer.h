@@ -12,6 +12,7 @@
 #include "core/AnalyzeCond.h"
 #include "core/Analyzed2DRes.h"
 #include "core/XafsSpectrum.h"
+#include "widgets/LazyDialog.h"
 #include "ui_Analyzer.h"
 
 #include <QFrame>
@@ -69,8 +70,8 @@ public:
     Analyzed2DRes processedMap{"Processed Map"};
     Analyzed2DRes eShiftMap1{"E-Shift Map 1"};
     Analyzed2DRes eShiftMap2{"E-Shift Map 2"};
-    EShiftMapDialog map1Dialog{QString(), nullptr};
-    EShiftMapDialog map2Dialog{QString(), nullptr};
+    LazyDialog<EShiftMapDialog> map1Dialog; // no title; built when first opened or touched
+    LazyDialog<EShiftMapDialog> map2Dialog;
 
     // Every request to the worker carries an identifier, which its answer echoes. Only
     // the answer to the latest request of each kind is taken; an older one (a mouse

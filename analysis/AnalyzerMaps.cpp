@@ -4,6 +4,7 @@
 #include "analysis/Analyzer.h"
 #include "analysis/ElemCtrl.h"
 #include "analysis/LCFReference.h"
+#include "core/Globals.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -262,14 +263,19 @@ void Analyzer::setupMapsProcessing()
         opGroup->addButton(b);
     ProcTypeSub->setChecked(true);
 
-    for (EShiftMapDialog* d : {&map1Dialog, &map2Dialog}) {
-        d->setFileMode(QFileDialog::ExistingFile);
-        d->setAcceptMode(QFileDialog::AcceptOpen);
-    }
-    connect(SelMap1, &QPushButton::clicked, &map1Dialog, &QFileDialog::show);
-    connect(SelMap2, &QPushButton::clicked, &map2Dialog, &QFileDialog::show);
-    connect(&map1Dialog, &QFileDialog::fileSelected, this, &Analyzer::loadMap1FromFile);
-    connect(&map2Dialog, &QFileDialog::fileSelected, this, &Analyzer::loadMap2FromFile);
+    auto mapDialog = [this, dir = dataRoot](void (Analyzer::*load)(const QString&)) {
+        return [this, dir, load] {
+            auto* d = new EShiftMapDialog(QString(), nullptr, dir);
+            d->setFileMode(QFileDialog::ExistingFile);
+            d->setAcceptMode(QFileDialog::AcceptOpen);
+            connect(d, &QFileDialog::fileSelected, this, load);
+            return d;
+        };
+    };
+    map1Dialog.setFactory(mapDialog(&Analyzer::loadMap1FromFile));
+    map2Dialog.setFactory(mapDialog(&Analyzer::loadMap2FromFile));
+    connect(SelMap1, &QPushButton::clicked, this, [this] { map1Dialog->show(); });
+    connect(SelMap2, &QPushButton::clicked, this, [this] { map2Dialog->show(); });
     connect(CaptureAsMap1, &QPushButton::clicked, this, &Analyzer::captureAsMap1);
     connect(CaptureAsMap2, &QPushButton::clicked, this, &Analyzer::captureAsMap2);
     connect(AskProcessMaps, &QPushButton::clicked, this, &Analyzer::processMaps);

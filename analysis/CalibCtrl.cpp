@@ -1,6 +1,7 @@
 #include "analysis/CalibCtrl.h"
 
 #include "analysis/EShiftMapDialog.h"
+#include "core/Globals.h"
 #include "core/XafsSpectrum.h"
 
 namespace {
@@ -20,17 +21,21 @@ CalibCtrl::CalibCtrl(QWidget* parent) : QFrame(parent)
     for (const Crystal& c : crystals)
         SelCrystal->addItem(c.name, c.d);
 
-    loadMapDialog = new EShiftMapDialog(QString(), nullptr);
-    connect(LoadMap, SIGNAL(clicked()), loadMapDialog, SLOT(show()));
-    connect(loadMapDialog, SIGNAL(fileSelected(const QString&)), this,
-            SIGNAL(loadEMap(const QString&)));
+    loadMapDialog.setFactory([this, dir = dataRoot] {
+        auto* d = new EShiftMapDialog(QString(), nullptr, dir);
+        connect(d, SIGNAL(fileSelected(const QString&)), this, SIGNAL(loadEMap(const QString&)));
+        return d;
+    });
+    connect(LoadMap, &QPushButton::clicked, this, [this] { loadMapDialog->show(); });
 
-    saveMapDialog = new EShiftMapDialog(QString(), nullptr);
-    saveMapDialog->setFileMode(QFileDialog::AnyFile);
-    saveMapDialog->setAcceptMode(QFileDialog::AcceptSave);
-    connect(SaveMap, SIGNAL(clicked()), saveMapDialog, SLOT(show()));
-    connect(saveMapDialog, SIGNAL(fileSelected(const QString&)), this,
-            SIGNAL(saveEMap(const QString&)));
+    saveMapDialog.setFactory([this, dir = dataRoot] {
+        auto* d = new EShiftMapDialog(QString(), nullptr, dir);
+        d->setFileMode(QFileDialog::AnyFile);
+        d->setAcceptMode(QFileDialog::AcceptSave);
+        connect(d, SIGNAL(fileSelected(const QString&)), this, SIGNAL(saveEMap(const QString&)));
+        return d;
+    });
+    connect(SaveMap, &QPushButton::clicked, this, [this] { saveMapDialog->show(); });
 
     SelectStd->Select->setText(tr("Select Std."));
 
@@ -45,8 +50,8 @@ CalibCtrl::CalibCtrl(QWidget* parent) : QFrame(parent)
 CalibCtrl::~CalibCtrl()
 {
     delete std;
-    delete loadMapDialog;
-    delete saveMapDialog;
+    loadMapDialog.reset();
+    saveMapDialog.reset();
 }
 
 double CalibCtrl::crystalSpacing() const

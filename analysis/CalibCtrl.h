@@ -5,6 +5,7 @@
 // that ask the main window to compute, clear, save or load the map, and the statistics
 // of the last computed map (written by the main window).
 
+#include "widgets/LazyDialog.h"
 #include "ui_CalibCtrl.h"
 
 #include <QFrame>
@@ -21,8 +22,8 @@ public:
 
     XafsSpectrum* std = nullptr; // the standard, owned; null while none is loaded, and
                                  // a calibration is then refused
-    EShiftMapDialog* saveMapDialog;
-    EShiftMapDialog* loadMapDialog;
+    LazyDialog<EShiftMapDialog> saveMapDialog; // built when first opened or touched
+    LazyDialog<EShiftMapDialog> loadMapDialog;
 
     // Lattice spacing in Angstrom of the crystal chosen.
     double crystalSpacing() const;

@@ -7,5 +7,9 @@
 class EShiftMapDialog : public QFileDialog {
     Q_OBJECT
 public:
+    // Opens in the data directory of this moment.
     EShiftMapDialog(const QString& title, QWidget* parent);
+    // Opens in directory, for an owner that builds the dialog later than it took the
+    // data directory.
+    EShiftMapDialog(const QString& title, QWidget* parent, const QString& directory);
 };

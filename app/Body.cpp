@@ -18,13 +18,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 
 Body::Body() : QMainWindow(nullptr), eShiftMap("a2d esm")
 {
     // Records render through the colour bar and scripts need the name tables from the
     // first window on, however the program or a test started.
     installLibraryLinks();
-    selectDarkDialog.setDirectory(dataRoot);
 
     readVictoreen();
 
@@ -111,11 +111,10 @@ Body::~Body()
     analyzer = nullptr;
     delete analyzer2;
     analyzer2 = nullptr;
-    delete saveImgDialog;
-    delete saveDataDialog;
+    saveImgDialog.reset();
+    saveDataDialog.reset();
     delete saveDataCfg;
-    delete saveEachDialog;
-    saveImgDialog = saveDataDialog = saveEachDialog = nullptr;
+    saveEachDialog.reset();
     saveDataCfg = nullptr;
     lcfMaps.clear();
 }

@@ -7,6 +7,7 @@
 #include "analysis/EMPHeader.h"
 #include "analysis/ImgProc.h"
 #include "app/SelectImgDialog.h"
+#include "widgets/LazyDialog.h"
 #include "batch/CmdLine.h"
 #include "core/AnalyzeCond.h"
 #include "core/Analyzed2DRes.h"
@@ -55,7 +56,7 @@ public:
     QVector<TiffData*> i1Data;  // transmission images in load order, owned
     QVector<TiffData*> i0Data;  // incident-beam images in load order, owned
     TiffData* darkData = nullptr; // owned
-    SelectImgDialog selectDarkDialog;
+    LazyDialog<SelectImgDialog> selectDarkDialog; // the file dialogs: built when first used
     XafsView* xafsView = nullptr;  // "Spectrum at the position"
     QVector<XafsView*> xafsViews;  // the main window's spectrum windows, owned
     QButtonGroup imgSelectGroup;   // ShowData 0, ShowI0 1, ShowShiftMap 2, ShowResAnalysis 3
@@ -81,10 +82,10 @@ public:
     AnalyzeCond elemCond;
     QVector<Analyzed2DRes*> elemMaps;
     Analyzer2* analyzer2 = nullptr;
-    QFileDialog* saveImgDialog = nullptr;
-    QFileDialog* saveDataDialog = nullptr;
+    LazyDialog<QFileDialog> saveImgDialog;
+    LazyDialog<QFileDialog> saveDataDialog;
     SaveDataCfg* saveDataCfg = nullptr;
-    QFileDialog* saveEachDialog = nullptr;
+    LazyDialog<QFileDialog> saveEachDialog;
     QThread* batchThread = nullptr;
     BatchDispatcher* batchDispatcher = nullptr;
     BatchCtrl* batchCtrl = nullptr;

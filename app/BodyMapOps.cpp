@@ -42,13 +42,13 @@ void saveSumUpImage(const QImage* img)
 
 void Body::setupSaveEachSpectrum()
 {
-    saveEachDialog = new QFileDialog();
-    saveEachDialog->setDirectory(dataRoot);
-    saveEachDialog->setFileMode(QFileDialog::AnyFile);
-    saveEachDialog->setAcceptMode(QFileDialog::AcceptSave);
-    saveEachDialog->setNameFilters({"XAFS Spectra (*.dat)", "Any Files (* *.*)"});
-    connect(SaveEachSpectrum, &QPushButton::clicked, saveEachDialog, &QFileDialog::show);
-    connect(saveEachDialog, &QFileDialog::fileSelected, this, &Body::saveEachSpectrum);
+    saveEachDialog.setFactory([this, dir = dataRoot] {
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptSave,
+                                       {"XAFS Spectra (*.dat)", "Any Files (* *.*)"});
+        connect(d, &QFileDialog::fileSelected, this, &Body::saveEachSpectrum);
+        return d;
+    });
+    connect(SaveEachSpectrum, &QPushButton::clicked, this, [this] { saveEachDialog->show(); });
 }
 
 void Body::setupDeglitch()

@@ -14,36 +14,30 @@
 #include <QFileDialog>
 #include <QStatusBar>
 
-namespace {
-
-QFileDialog* newSaveDialog()
-{
-    auto* d = new QFileDialog();
-    d->setDirectory(dataRoot);
-    d->setFileMode(QFileDialog::AnyFile);
-    d->setAcceptMode(QFileDialog::AcceptSave);
-    return d;
-}
-
-} // namespace
-
 void Body::setupSaveDialogs()
 {
     saving = std::make_unique<Saving>();
     connect(saving.get(), &Saving::failed, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
 
-    saveImgDialog = newSaveDialog();
-    saveImgDialog->setNameFilters({"Image File (*.png)", "Any Files (* *.*)"});
-    connect(SaveImage, &QPushButton::clicked, saveImgDialog, &QFileDialog::show);
-    connect(saveImgDialog, &QFileDialog::fileSelected, this, &Body::saveImage);
+    saveImgDialog.setFactory([this, dir = dataRoot] {
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptSave,
+                                       {"Image File (*.png)", "Any Files (* *.*)"});
+        connect(d, &QFileDialog::fileSelected, this, &Body::saveImage);
+        return d;
+    });
+    connect(SaveImage, &QPushButton::clicked, this, [this] { saveImgDialog->show(); });
 
-    saveDataDialog = newSaveDialog();
+    saveDataDialog.setFactory([this, dir = dataRoot] {
+        // Its filters follow the save options each time it is shown.
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptSave);
+        connect(d, &QFileDialog::fileSelected, this, &Body::saveData);
+        return d;
+    });
 
     saveDataCfg = new SaveDataCfg();
     connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &SaveDataCfg::show);
     connect(SaveData, &QPushButton::clicked, this, &Body::showSaveDataDialog);
-    connect(saveDataDialog, &QFileDialog::fileSelected, this, &Body::saveData);
     connect(SaveFlatDark, &QPushButton::clicked, this, &Body::saveFlatDark);
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/Analyzer.h"
 #include "app/BatchExecutor.h"
 #include "app/ImageStack.h"
+#include "core/Globals.h"
 
 #include <QDebug>
 #include <QLayout>
@@ -84,9 +85,13 @@ void Body::setupDataLoading()
     connect(SelectI1Files, &SelectDataFiles::currentIndexChanged, this, &Body::showData);
 
     darkData = nullptr;
-    connect(SelectDark, &QPushButton::clicked, &selectDarkDialog, &QWidget::show);
+    selectDarkDialog.setFactory([this, dir = dataRoot] {
+        auto* d = new SelectImgDialog(dir);
+        connect(d, &QFileDialog::fileSelected, this, &Body::selectedDark);
+        return d;
+    });
+    connect(SelectDark, &QPushButton::clicked, this, [this] { selectDarkDialog->show(); });
     connect(ClearDark, &QPushButton::clicked, this, &Body::clearDark);
-    connect(&selectDarkDialog, &QFileDialog::fileSelected, this, &Body::selectedDark);
 }
 
 void Body::startLoader(QThread*& thread, LoadTiff*& loader,

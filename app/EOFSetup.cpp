@@ -54,14 +54,13 @@ EOFSetup::EOFSetup(QWidget* parent) : QFrame(parent)
     connect(Pattern, SIGNAL(editingFinished()), this, SLOT(newPattern()));
     connect(PatternList, SIGNAL(currentIndexChanged(const QString&)), this,
             SLOT(newPatternSelected(QString)));
-    connect(SelRefFile, SIGNAL(clicked()), &refFileDialog, SLOT(show()));
-    connect(&refFileDialog, SIGNAL(fileSelected(const QString&)), this,
-            SLOT(refFileSelected(QString)));
-
-    refFileDialog.setDirectory(dataRoot);
-    refFileDialog.setFileMode(QFileDialog::AnyFile);
-    refFileDialog.setAcceptMode(QFileDialog::AcceptOpen);
-    refFileDialog.setNameFilters({"XAFS Data File (*.dat)", "Any Files (* *.*)"});
+    refFileDialog.setFactory([this, dir = dataRoot] {
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptOpen,
+                                       {"XAFS Data File (*.dat)", "Any Files (* *.*)"});
+        connect(d, SIGNAL(fileSelected(const QString&)), this, SLOT(refFileSelected(QString)));
+        return d;
+    });
+    connect(SelRefFile, &QPushButton::clicked, this, [this] { refFileDialog->show(); });
 }
 
 EOFSetup::~EOFSetup() = default;

@@ -4,6 +4,7 @@
 // over the file's index (even in energy or in monochromator angle, in eV, keV or
 // degrees), or from a list of monochromator angles read from a reference scan file.
 
+#include "widgets/LazyDialog.h"
 #include "widgets/Units.h"
 #include "ui_EOFSetup.h"
 
@@ -21,7 +22,7 @@ public:
 
     Units units;                 // crystal spacing of every angle-energy conversion here
     QVector<double> refEnergies; // eV, from the last reference file, in file order
-    QFileDialog refFileDialog;
+    LazyDialog<QFileDialog> refFileDialog; // built when first opened or touched
 
     // Energy in eV of file fname at index i of its selection, by the checked source.
     double energyOfFile(const QString& fname, int i);

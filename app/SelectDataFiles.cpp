@@ -1,5 +1,7 @@
 #include "app/SelectDataFiles.h"
 
+#include "core/Globals.h"
+
 #include <QButtonGroup>
 
 SelectDataFiles::SelectDataFiles(QWidget* parent) : QFrame(parent)
@@ -10,19 +12,23 @@ SelectDataFiles::SelectDataFiles(QWidget* parent) : QFrame(parent)
     mode->addButton(LoadNewFiles);
     mode->addButton(AddFiles);
     LoadNewFiles->setChecked(true);
-    fileDialog = new SelectImgDialog();
+    fileDialog.setFactory([this, dir = dataRoot] {
+        auto* d = new SelectImgDialog(dir);
+        connect(d, &QFileDialog::filesSelected, this, &SelectDataFiles::onDialogFilesSelected);
+        return d;
+    });
     eofSetup = new EOFSetup(nullptr);
 
     connect(Selected, SIGNAL(currentIndexChanged(int)), this, SLOT(newImageSelected(int)));
-    connect(Select, &QPushButton::clicked, fileDialog, &QWidget::show);
-    connect(fileDialog, &QFileDialog::filesSelected, this, &SelectDataFiles::onDialogFilesSelected);
+    connect(Select, &QPushButton::clicked, this, [this] { fileDialog->show(); });
     connect(Clear, &QPushButton::clicked, this, &SelectDataFiles::clear);
     connect(EngOfFilesSetup, &QPushButton::clicked, eofSetup, &QWidget::show);
 }
 
 SelectDataFiles::~SelectDataFiles()
 {
-    fileDialog->deleteLater();
+    if (SelectImgDialog* d = fileDialog.release())
+        d->deleteLater();
     eofSetup->deleteLater();
 }
 

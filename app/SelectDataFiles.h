@@ -6,6 +6,7 @@
 
 #include "app/EOFSetup.h"
 #include "app/SelectImgDialog.h"
+#include "widgets/LazyDialog.h"
 #include "ui_SelectDataFiles.h"
 
 #include <QFrame>
@@ -17,7 +18,7 @@ public:
     explicit SelectDataFiles(QWidget* parent = nullptr);
     ~SelectDataFiles() override;
 
-    SelectImgDialog* fileDialog;
+    LazyDialog<SelectImgDialog> fileDialog; // built when first opened or touched
     EOFSetup* eofSetup; // parentless top-level window
 
     // Appends fname with its energy (from the energy window, fNo being the file's

@@ -1,8 +1,7 @@
 #include "app/SelectImgDialog.h"
 
-#include "core/Globals.h"
-
-SelectImgDialog::SelectImgDialog() : QFileDialog(nullptr, QString(), dataRoot)
+SelectImgDialog::SelectImgDialog(const QString& directory)
+    : QFileDialog(nullptr, QString(), directory)
 {
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);

@@ -17,11 +17,7 @@ BatchCtrl::BatchCtrl(QWidget* parent) : QMainWindow(parent)
     connect(Exec, &QPushButton::clicked, this, &BatchCtrl::execCmdsSlot);
 }
 
-BatchCtrl::~BatchCtrl()
-{
-    delete saveDialog;
-    delete loadDialog;
-}
+BatchCtrl::~BatchCtrl() = default;
 
 void BatchCtrl::setupFileDialogs()
 {
@@ -29,22 +25,19 @@ void BatchCtrl::setupFileDialogs()
     connect(ClearLog, &QPushButton::clicked, this, &BatchCtrl::clearLog);
 
     // batchRoot already holds what start-up took from the configuration or "-br".
-    const QStringList filters = {"Batch File (*.bat)", "Any Files (* *.*)"};
-    saveDialog = new QFileDialog(nullptr, QString(), QString(), QString());
-    saveDialog->setDirectory(batchRoot);
-    saveDialog->setFileMode(QFileDialog::AnyFile);
-    saveDialog->setNameFilters(filters);
-    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    connect(Save, &QPushButton::clicked, saveDialog, &QFileDialog::show);
-    connect(saveDialog, &QFileDialog::fileSelected, this, &BatchCtrl::save);
-
-    loadDialog = new QFileDialog(nullptr, QString(), QString(), QString());
-    loadDialog->setDirectory(batchRoot);
-    loadDialog->setFileMode(QFileDialog::AnyFile);
-    loadDialog->setNameFilters(filters);
-    loadDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    connect(Load, &QPushButton::clicked, loadDialog, &QFileDialog::show);
-    connect(loadDialog, &QFileDialog::fileSelected, this, &BatchCtrl::load);
+    auto scriptDialog = [this, dir = batchRoot](QFileDialog::AcceptMode mode,
+                                                void (BatchCtrl::*chosen)(QString)) {
+        return [this, dir, mode, chosen] {
+            QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, mode,
+                                           {"Batch File (*.bat)", "Any Files (* *.*)"});
+            connect(d, &QFileDialog::fileSelected, this, chosen);
+            return d;
+        };
+    };
+    saveDialog.setFactory(scriptDialog(QFileDialog::AcceptSave, &BatchCtrl::save));
+    connect(Save, &QPushButton::clicked, this, [this] { saveDialog->show(); });
+    loadDialog.setFactory(scriptDialog(QFileDialog::AcceptOpen, &BatchCtrl::load));
+    connect(Load, &QPushButton::clicked, this, [this] { loadDialog->show(); });
 }
 
 void BatchCtrl::setBatchDispatcher(BatchDispatcher* d)

@@ -5,6 +5,7 @@
 // error lines come back into the log.
 
 #include "batch/CmdLine.h"
+#include "widgets/LazyDialog.h"
 #include "ui_BatchCtrl.h"
 
 #include <QMainWindow>
@@ -26,8 +27,8 @@ public:
     BatchDispatcher* dispatcher = nullptr;
     // The lines of the last Exec.
     QStringList cmdLines;
-    QFileDialog* saveDialog = nullptr;
-    QFileDialog* loadDialog = nullptr;
+    LazyDialog<QFileDialog> saveDialog; // built when first opened or touched
+    LazyDialog<QFileDialog> loadDialog;
 
 signals:
     // A script to run, one entry per physical line.

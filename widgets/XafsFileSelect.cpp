@@ -10,22 +10,19 @@ XafsFileSelect::XafsFileSelect(QWidget* parent) : QFrame(parent)
     Use->setChecked(true);
     Use->hide();
 
-    fileDialog = new QFileDialog();
-    fileDialog->setDirectory(dataRoot);
-    fileDialog->setFileMode(QFileDialog::ExistingFile);
-    fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    fileDialog->setNameFilters({"XAFS Data File (*.dat)", "Any Files (* *.*)"});
+    fileDialog.setFactory([this, dir = dataRoot] {
+        QFileDialog* d = newFileDialog(dir, QFileDialog::ExistingFile, QFileDialog::AcceptOpen,
+                                       {"XAFS Data File (*.dat)", "Any Files (* *.*)"});
+        connect(d, &QFileDialog::fileSelected, this, &XafsFileSelect::fileSelected);
+        return d;
+    });
 
-    connect(Select, &QPushButton::clicked, fileDialog, &QFileDialog::show);
-    connect(fileDialog, &QFileDialog::fileSelected, this, &XafsFileSelect::fileSelected);
+    connect(Select, &QPushButton::clicked, this, [this] { fileDialog->show(); });
     connect(Clear, &QPushButton::clicked, this, &XafsFileSelect::clear);
     connect(Use, &QCheckBox::toggled, this, &XafsFileSelect::changedUse);
 }
 
-XafsFileSelect::~XafsFileSelect()
-{
-    delete fileDialog;
-}
+XafsFileSelect::~XafsFileSelect() = default;
 
 void XafsFileSelect::load(QString fname)
 {

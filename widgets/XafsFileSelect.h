@@ -4,6 +4,7 @@
 // loading is the owner's business, and the owner tells the picker whether the file
 // loaded, so that a file that did not load never counts as selected.
 
+#include "widgets/LazyDialog.h"
 #include "ui_XafsFileSelect.h"
 
 #include <QFrame>
@@ -19,7 +20,7 @@ public:
 
     // A file has been loaded by the owner (confirmed through setLoaded(true)).
     bool selected = false;
-    QFileDialog* fileDialog;
+    LazyDialog<QFileDialog> fileDialog; // built when first opened or touched
 
 signals:
     void changedUse(bool f);

@@ -14,13 +14,13 @@ XafsView::XafsView(QWidget* parent) : QFrame(parent)
     Xafs->panEnabled = false;
     connect(Xafs, &DispA::drawImage1, this, &XafsView::draw);
 
-    fileDialog = new QFileDialog();
-    fileDialog->setDirectory(dataRoot);
-    fileDialog->setFileMode(QFileDialog::AnyFile);
-    fileDialog->setAcceptMode(QFileDialog::AcceptSave);
-    fileDialog->setNameFilters({"Data File (*.dat)", "Any Files (* *.*)"});
-    connect(Save, &QPushButton::clicked, fileDialog, &QFileDialog::show);
-    connect(fileDialog, &QFileDialog::fileSelected, this, &XafsView::saveData);
+    fileDialog.setFactory([this, dir = dataRoot] {
+        QFileDialog* d = newFileDialog(dir, QFileDialog::AnyFile, QFileDialog::AcceptSave,
+                                       {"Data File (*.dat)", "Any Files (* *.*)"});
+        connect(d, &QFileDialog::fileSelected, this, &XafsView::saveData);
+        return d;
+    });
+    connect(Save, &QPushButton::clicked, this, [this] { fileDialog->show(); });
 
     xafsMouse = &Xafs->mouse;
     connect(Xafs, &DispA::mouseMoved0, this, &XafsView::onMouseMoved);
@@ -28,10 +28,7 @@ XafsView::XafsView(QWidget* parent) : QFrame(parent)
     connect(ResetXScale, &QPushButton::clicked, this, &XafsView::resetXScale);
 }
 
-XafsView::~XafsView()
-{
-    delete fileDialog;
-}
+XafsView::~XafsView() = default;
 
 double XafsView::setXafsSpectrum(const XafsSpectrum& s)
 {

@@ -11,6 +11,7 @@
 #include "core/XafsSpectrum.h"
 #include "widgets/ChCoord.h"
 #include "widgets/DrawText.h"
+#include "widgets/LazyDialog.h"
 #include "ui_XafsView.h"
 
 #include <QFrame>
@@ -44,7 +45,7 @@ public:
     double markerEnergy = -1.0; // energy of the image shown; a marker line when > 0
     FFT fft;
     QVector<QPen> otherPens; // pen of entry i of others; later entries use the palette
-    QFileDialog* fileDialog; // the save dialog
+    LazyDialog<QFileDialog> fileDialog; // the save dialog, built when first opened or touched
     // The Analyzer's element panels (not owned); when set, each edge is marked.
     QVector<ElemCtrl*>* elemMarkers = nullptr;
 

@@ -201,8 +201,8 @@ private slots:
         QVERIFY(!w->corAbove && !w->contAccess && !w->settingCorrelation);
         QVERIFY(!w->mainTargetGroup && !w->elemsShowGroup);
         QCOMPARE(w->view->elemMarkers, &w->elems);
-        QCOMPARE(w->map1Dialog.fileMode(), QFileDialog::ExistingFile);
-        QCOMPARE(w->map2Dialog.acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(w->map1Dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(w->map2Dialog->acceptMode(), QFileDialog::AcceptOpen);
 
         QVERIFY(w->procThread->isRunning());
         QCOMPARE(w->proc->thread(), w->procThread);
@@ -652,10 +652,10 @@ private slots:
                     QCOMPARE(&map, &w->eShiftMap1);
                     h.valid = fname.endsWith("good.emp");
                 });
-        emit w->map1Dialog.fileSelected("/data/bad.emp");
+        emit w->map1Dialog->fileSelected("/data/bad.emp");
         QCOMPARE(asked, 1);
         QVERIFY(w->Map1Name->text().isEmpty());
-        emit w->map1Dialog.fileSelected("/data/good.emp");
+        emit w->map1Dialog->fileSelected("/data/good.emp");
         QCOMPARE(w->Map1Name->text(), QString("/data/good.emp"));
         QVERIFY(w->Map2Name->text().isEmpty());
     }

@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(c.SaveMap->text(), QString("Save"));
         QCOMPARE(c.LoadMap->text(), QString("Load"));
 
-        for (EShiftMapDialog* d : {c.loadMapDialog, c.saveMapDialog}) {
+        for (EShiftMapDialog* d : {c.loadMapDialog.get(), c.saveMapDialog.get()}) {
             QCOMPARE(d->directory().absolutePath(), QDir(dataRoot).absolutePath());
             QCOMPARE(d->nameFilters(), QStringList({"Energy Distribution Map File (*.emp)",
                                                     "Any Files (* *.*)"}));
@@ -241,7 +241,7 @@ private slots:
         }
         CalibCtrl c;
         c.show();
-        EShiftMapDialog* d = save ? c.saveMapDialog : c.loadMapDialog;
+        EShiftMapDialog* d = save ? c.saveMapDialog.get() : c.loadMapDialog.get();
         QSignalSpy chosen(&c, save ? &CalibCtrl::saveEMap : &CalibCtrl::loadEMap);
         QSignalSpy other(&c, save ? &CalibCtrl::loadEMap : &CalibCtrl::saveEMap);
         QTest::mouseClick(save ? c.SaveMap : c.LoadMap, Qt::LeftButton);

@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(b.loadI1->thread(), b.loadI1Thread);
         QVERIFY(!b.darkData && !b.analyzing2D);
         QCOMPARE(b.dispA->minimumSize(), QSize(600, 600));
-        QCOMPARE(b.selectDarkDialog.fileMode(), QFileDialog::ExistingFiles);
+        QCOMPARE(b.selectDarkDialog->fileMode(), QFileDialog::ExistingFiles);
         for (const char* t : {"XafsSpectrum", "XafsSpectrum*", "CmdLine", "LCFRefInput",
                               "QVector<LCFRefInput>", "LCFFitResult", "ElemCtrlCond",
                               "QVector<ElemCtrlCond>", "ElemsBGValues", "ElemsResult"})
@@ -777,14 +777,14 @@ private slots:
 
         // The dark dialog loads a single file; two chosen files load nothing.
         QTest::mouseClick(b.SelectDark, Qt::LeftButton);
-        QVERIFY(b.selectDarkDialog.isVisible());
-        b.selectDarkDialog.setDirectory(d.path());
-        b.selectDarkDialog.selectFile("\"dark.tif\" \"dark2.tif\"");
-        QMetaObject::invokeMethod(&b.selectDarkDialog, "accept");
+        QVERIFY(b.selectDarkDialog->isVisible());
+        b.selectDarkDialog->setDirectory(d.path());
+        b.selectDarkDialog->selectFile("\"dark.tif\" \"dark2.tif\"");
+        QMetaObject::invokeMethod(b.selectDarkDialog.get(), "accept");
         QVERIFY(!b.darkData);
         QTest::mouseClick(b.SelectDark, Qt::LeftButton);
-        b.selectDarkDialog.selectFile(other);
-        QMetaObject::invokeMethod(&b.selectDarkDialog, "accept");
+        b.selectDarkDialog->selectFile(other);
+        QMetaObject::invokeMethod(b.selectDarkDialog.get(), "accept");
         QVERIFY(b.darkData);
         QCOMPARE(b.darkData->fileName, other);
         QTest::mouseClick(b.ClearDark, Qt::LeftButton);

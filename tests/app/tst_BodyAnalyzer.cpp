@@ -101,10 +101,10 @@ private slots:
         QVERIFY(EmpFile::write(fname, shifts, 7112, 3.1355316, "std.dat"));
 
         Body b;
-        emit b.analyzer->map1Dialog.fileSelected(dir.filePath("missing.emp"));
+        emit b.analyzer->map1Dialog->fileSelected(dir.filePath("missing.emp"));
         QVERIFY(b.analyzer->Map1Name->text().isEmpty());
         QVERIFY(!b.analyzer->eShiftMap1.valid);
-        emit b.analyzer->map1Dialog.fileSelected(fname);
+        emit b.analyzer->map1Dialog->fileSelected(fname);
         QCOMPARE(b.analyzer->Map1Name->text(), fname);
         QCOMPARE(b.analyzer->eShiftMap1.area.W, 4);
         QVERIFY(std::abs(b.analyzer->eShiftMap1.valueAt(3, 2) - 0.5) < 1e-3);

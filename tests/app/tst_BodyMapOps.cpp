@@ -119,7 +119,7 @@ private slots:
     // whole image with the header the other programs read.
     void perBinFileThroughTheDialog()
     {
-        QFileDialog* d = b->saveEachDialog;
+        QFileDialog* d = b->saveEachDialog.get();
         QVERIFY(d);
         QCOMPARE(d->parent(), nullptr);
         QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);

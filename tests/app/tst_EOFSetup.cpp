@@ -101,8 +101,8 @@ private slots:
         QCOMPARE(w.PatternList->currentIndex(), 0);
         QCOMPARE(w.Pattern->text(), QString(R"((\d|)\d\d\d\d_\d\d\d\d)"));
         QCOMPARE(w.PatternList->itemText(8), QString(R"(\d_\d\d\d\d\d\dKeV)"));
-        QCOMPARE(w.refFileDialog.fileMode(), QFileDialog::AnyFile);
-        QCOMPARE(w.refFileDialog.nameFilters(),
+        QCOMPARE(w.refFileDialog->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(w.refFileDialog->nameFilters(),
                  QStringList({"XAFS Data File (*.dat)", "Any Files (* *.*)"}));
         for (const char* name : {"FromNameBox", "FromNoBox", "FromRefFileBox", "SelRefFile"})
             QVERIFY2(w.findChild<QWidget*>(name), name);

@@ -645,8 +645,8 @@ private slots:
         QCOMPARE(b.saveDataDialog->directory(), QDir(dataRoot));
         QCOMPARE(b.saveDataDialog->fileMode(), QFileDialog::AnyFile);
         QCOMPARE(b.saveDataDialog->acceptMode(), QFileDialog::AcceptSave);
-        for (QWidget* w : {static_cast<QWidget*>(b.saveImgDialog),
-                           static_cast<QWidget*>(b.saveDataDialog),
+        for (QWidget* w : {static_cast<QWidget*>(b.saveImgDialog.get()),
+                           static_cast<QWidget*>(b.saveDataDialog.get()),
                            static_cast<QWidget*>(b.saveDataCfg)})
             QVERIFY(!w->parentWidget() && !w->isVisible());
 
@@ -661,8 +661,8 @@ private slots:
         b.saveDataCfg->setSaveAsText();
         b.SaveData->click();
         QCOMPARE(b.saveDataDialog->nameFilters(), Names({"Data File (*.dat)", "Any Files (* *.*)"}));
-        for (QWidget* w : {static_cast<QWidget*>(b.saveImgDialog),
-                           static_cast<QWidget*>(b.saveDataDialog),
+        for (QWidget* w : {static_cast<QWidget*>(b.saveImgDialog.get()),
+                           static_cast<QWidget*>(b.saveDataDialog.get()),
                            static_cast<QWidget*>(b.saveDataCfg)})
             w->hide();
     }

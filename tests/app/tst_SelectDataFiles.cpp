@@ -116,7 +116,7 @@ private slots:
             QVERIFY(p.fileDialog->isVisible());
             p.fileDialog->setDirectory(dir.path());
             p.fileDialog->selectFile("\"a.tif\" \"b.tif\"");
-            QMetaObject::invokeMethod(p.fileDialog, "accept");
+            QMetaObject::invokeMethod(p.fileDialog.get(), "accept");
         }
         QCOMPARE(spy.count(), 2);
         const QStringList files = spy.at(0).at(0).toStringList();

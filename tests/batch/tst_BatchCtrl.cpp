@@ -98,7 +98,7 @@ private slots:
         }
         QVERIFY(w.ClearLog->x() - w.Save->geometry().right() > 100);
 
-        for (QFileDialog* d : {w.saveDialog, w.loadDialog}) {
+        for (QFileDialog* d : {w.saveDialog.get(), w.loadDialog.get()}) {
             QCOMPARE(d->directory().absolutePath(), QDir(dir.path()).absolutePath());
             QCOMPARE(d->fileMode(), QFileDialog::AnyFile);
             QCOMPARE(d->nameFilters(), QStringList({"Batch File (*.bat)", "Any Files (* *.*)"}));

@@ -63,7 +63,7 @@ private slots:
         QVERIFY(f.fileDialog->isVisible());
         f.fileDialog->setDirectory(dir.path());
         f.fileDialog->selectFile(name);
-        QVERIFY(QMetaObject::invokeMethod(f.fileDialog, "accept")); // the Open button
+        QVERIFY(QMetaObject::invokeMethod(f.fileDialog.get(), "accept")); // the Open button
         QCOMPARE(spy.count(), 1);
         QCOMPARE(QFileInfo(spy.at(0).at(0).toString()), QFileInfo(name));
         QCOMPARE(QFileInfo(f.Selected->text()), QFileInfo(name));

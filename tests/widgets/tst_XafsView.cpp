@@ -371,7 +371,7 @@ private slots:
         QVERIFY(w.v.fileDialog->isVisible());
         w.v.fileDialog->setDirectory(dir.path());
         w.v.fileDialog->selectFile(dir.filePath("fe.dat"));
-        QVERIFY(QMetaObject::invokeMethod(w.v.fileDialog, "accept"));
+        QVERIFY(QMetaObject::invokeMethod(w.v.fileDialog.get(), "accept"));
         QVERIFY(QFile::exists(dir.filePath("fe-T.dat")));
         QCOMPARE(lines(dir.filePath("fe-T.dat")).size(), 7 + 52);
     }
