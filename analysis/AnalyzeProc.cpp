@@ -3,13 +3,23 @@
 #include "core/LinAlg.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 // Windows a point of the sample is in.
 constexpr char kFit = 1;
 constexpr char kCurve = 2;
+
+// linearInterpolate's formula between two points of different energies, written out so
+// that it inlines; every read between neighbouring points goes through this one line.
+inline double between(const SpectrumPoint& a, const SpectrumPoint& b, double x)
+{
+    return (b.y - a.y) / (b.x - a.x) * (x - a.x) + a.y;
+}
 
 // Reads a curve at a run of energies by walking its points alongside them, instead of
 // a search per energy. For a curve whose energies do not decrease the bracketing pair
@@ -51,11 +61,9 @@ void readAlong(const Spectrum& c, const double* at, int count, double* out)
         }
         while (p[lo + 1].x <= x)
             ++lo;
-        // linearInterpolate's formula, written out so that it inlines; the two
-        // energies differ here, so its case of equal energies cannot arise.
-        const SpectrumPoint& a = p[lo];
-        const SpectrumPoint& b = p[lo + 1];
-        out[i] = (b.y - a.y) / (b.x - a.x) * (x - a.x) + a.y;
+        // The two energies differ here, so linearInterpolate's case of equal energies
+        // cannot arise.
+        out[i] = between(p[lo], p[lo + 1], x);
     }
 }
 
@@ -118,14 +126,29 @@ public:
         for (int k = 0; k < n_; ++k)
             std::copy(A[k], A[k] + n_, to.begin() + std::ptrdiff_t(k) * n_);
     }
+    // The right-hand side takes its sums two columns at a time: each is still added in
+    // index order, as dot() adds it, but the two chains of additions overlap.
     void accumulateRhs(const std::vector<double>& matrix, const double* basis,
                        const double* target, int count)
     {
-        for (int k = 0; k < n_; ++k) {
+        for (int k = 0; k < n_; ++k)
             std::copy(matrix.begin() + std::ptrdiff_t(k) * n_,
                       matrix.begin() + std::ptrdiff_t(k + 1) * n_, A[k]);
-            b[k] = dot(basis + std::size_t(k) * std::size_t(count), target, count);
+        auto column = [&](int k) { return basis + std::size_t(k) * std::size_t(count); };
+        int k = 0;
+        for (; k + 1 < n_; k += 2) {
+            const double* w0 = column(k);
+            const double* w1 = column(k + 1);
+            double s0 = 0.0, s1 = 0.0;
+            for (int i = 0; i < count; ++i) {
+                s0 += w0[i] * target[i];
+                s1 += w1[i] * target[i];
+            }
+            b[k] = s0;
+            b[k + 1] = s1;
         }
+        if (k < n_)
+            b[k] = dot(column(k), target, count);
     }
 
     // A singular system still leaves the finite numbers of the substitutions, which
@@ -150,6 +173,158 @@ private:
     int* perm;
 };
 
+
+std::uint64_t bitsOf(double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+// One term of the residual: the squared relative deviation of the fitted value v from
+// the sample's y, 1 where y is 0.
+inline double deviation(double v, double y)
+{
+    if (y == 0.0)
+        return 1.0;
+    const double d = (v - y) / y;
+    return d * d;
+}
+
+// The sum of the residual's terms over the points from..to-1 of a fitted curve whose
+// energies rise strictly, each read at the curve's own energy there, against the
+// targets t. At an inner point the bracketing pair is the point and the next one, as a
+// walk along the curve finds it; the curve's first and last points go to valueAt(), as
+// there. Kept out of line, as selectPoints(), so that its loop has the registers to
+// itself instead of sharing them with the whole fit.
+[[gnu::noinline]] double residualAtPoints(const Spectrum& curve, const double* t, int from, int to)
+{
+    const SpectrumPoint* f = curve.points.data();
+    const int last = int(curve.points.size()) - 1;
+    double sum = 0.0;
+    int j = from;
+    if (j < to && j == 0) {
+        sum += deviation(curve.valueAt(f[0].x), t[0]);
+        ++j;
+    }
+    const int inner = std::min(to, last);
+    for (; j < inner; ++j) {
+        // At the point itself the slope is multiplied by x - x = +0. A finite slope
+        // gives a zero of its own sign, which is that of the rise (the run is
+        // positive); a rise no larger than 2^1000 runs cannot overflow the quotient,
+        // so the division is needed only for larger or non-finite rises.
+        const SpectrumPoint& a = f[j];
+        const SpectrumPoint& b = f[j + 1];
+        const double rise = b.y - a.y;
+        const double size = std::fabs(rise);
+        const bool steep = !(size <= std::numeric_limits<double>::max()) ||
+                           !(size <= (b.x - a.x) * 0x1p1000);
+        const double v = steep ? between(a, b, a.x) : std::copysign(0.0, rise) + a.y;
+        sum += deviation(v, t[j]);
+    }
+    if (j < to)
+        sum += deviation(curve.valueAt(f[j].x), t[j]);
+    return sum;
+}
+
+// The sample points in the fit window [lo, hi] or the curve window [loC, hiC] of one
+// request, and what the residual needs to read the fitted curve at its own points
+// instead of searching it: the sample's dnpb lies at the points' energies to the bit,
+// the energies of the curve rise strictly, and every point of the fit is on the curve
+// (then the fit's points are a run of the curve's, from fitFrom on). The first and last
+// sample points, which the residual leaves out, are on the curve or not.
+struct Selection {
+    int points = 0, fit = 0, curve = 0;
+    bool residualAtPoints = false;
+    int fitFrom = 0;
+    bool firstOnCurve = false, lastOnCurve = false;
+};
+
+// Fills, per point of either window in the sample's order, its energy and windows, and
+// per point of each window the fit's target and the sample's dnpb.
+[[gnu::noinline]] Selection selectPoints(const XafsSpectrum& s, bool isMLCF, double lo, double hi,
+                                         double loC, double hiC, double* __restrict pointE,
+                                         char* __restrict inWindow, double* __restrict fitT,
+                                         double* __restrict curveT)
+{
+    const int N = int(s.points.size());
+    const double shift = s.appliedShift();
+    const double dE = s.dE;
+    const SpectrumPoint* sp = s.points.data();
+    const SpectrumPoint* dnpb = s.dnpb.points.data();
+    const int nDnpb = int(s.dnpb.points.size());
+    const bool dnpbPerPoint = nDnpb == N;
+    Selection sel;
+    // A run's request usually has its energies rising, every point in both windows and
+    // its dnpb at them. One light pass finds that out: with rising energies every point
+    // is in both windows when the first and the last are. The lists are then filled
+    // with what the general pass below would give; any other request takes that pass.
+    auto inBoth = [&](double E) { return lo <= E && E <= hi && loC <= E && E <= hiC; };
+    if (dnpbPerPoint && N > 0) {
+        std::uint64_t apart = 0, falls = 0;
+        double before = -std::numeric_limits<double>::infinity();
+        for (int i = 0; i < N; ++i) {
+            const double E = sp[i].x - shift - dE;
+            pointE[i] = E;
+            apart |= bitsOf(dnpb[i].x - dE) ^ bitsOf(E);
+            falls |= std::uint64_t(!(before < E));
+            before = E;
+        }
+        if (falls == 0 && inBoth(pointE[0]) && inBoth(pointE[N - 1])) {
+            std::fill(inWindow, inWindow + N, char(kFit | kCurve));
+            for (int i = 0; i < N; ++i) {
+                curveT[i] = dnpb[i].y;
+                fitT[i] = isMLCF ? sp[i].y : dnpb[i].y;
+            }
+            sel.points = sel.fit = sel.curve = N;
+            sel.residualAtPoints = apart == 0;
+            sel.firstOnCurve = sel.lastOnCurve = true;
+            return sel;
+        }
+    }
+    int nPoints = 0, nFit = 0, nCurve = 0, fitFrom = 0;
+    // Flags and differences are folded without a branch of their own per point.
+    std::uint64_t apart = dnpbPerPoint ? 0 : 1;
+    bool rising = true, fitOnCurve = true;
+    double lastCurveE = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < N; ++i) {
+        const double E = sp[i].x - shift - dE;
+        const double dnpbY = i < nDnpb ? dnpb[i].y : 0.0;
+        if (dnpbPerPoint)
+            apart |= bitsOf(dnpb[i].x - dE) ^ bitsOf(E);
+        const bool inFit = lo <= E && E <= hi;
+        const bool inCurve = loC <= E && E <= hiC;
+        if (!inFit && !inCurve)
+            continue;
+        pointE[nPoints] = E;
+        inWindow[nPoints++] = char((inFit ? kFit : 0) | (inCurve ? kCurve : 0));
+        if (inFit) {
+            if (nFit == 0)
+                fitFrom = nCurve;
+            fitOnCurve &= inCurve;
+            // LCF fits the sample's dnpb, MLCF its measured absorption.
+            fitT[nFit++] = isMLCF ? sp[i].y : dnpbY;
+        }
+        if (inCurve) {
+            // A first energy of -inf or a NaN anywhere only costs the search.
+            rising &= lastCurveE < E;
+            lastCurveE = E;
+            curveT[nCurve++] = dnpbY;
+        }
+    }
+    auto onCurve = [&](int i) {
+        const double E = sp[i].x - shift - dE;
+        return loC <= E && E <= hiC;
+    };
+    sel.points = nPoints;
+    sel.fit = nFit;
+    sel.curve = nCurve;
+    sel.residualAtPoints = apart == 0 && rising && fitOnCurve;
+    sel.fitFrom = fitFrom;
+    sel.firstOnCurve = N > 0 && onCurve(0);
+    sel.lastOnCurve = N > 0 && onCurve(N - 1);
+    return sel;
+}
 } // namespace
 
 namespace {
@@ -157,6 +332,20 @@ namespace {
 bool sameBits(const void* a, const void* b, std::size_t bytes)
 {
     return bytes == 0 || std::memcmp(a, b, bytes) == 0;
+}
+
+// The values into the storage an earlier answer left, when nobody else reads it any
+// more and it has the room; else into fresh storage. Both hold what `from` holds.
+template <class T>
+const QVector<T>& keepInto(QVector<T>& kept, const T* from, int count)
+{
+    if (kept.isDetached() && kept.capacity() >= count) {
+        kept.resize(count);
+        std::copy(from, from + count, kept.data());
+    } else {
+        kept = QVector<T>(from, from + count);
+    }
+    return kept;
 }
 
 template <class T>
@@ -303,20 +492,27 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
         answer(r);
         return;
     }
+    Scratch& w = scratch_;
+    Kept& kept = kept_[keptTurn_];
+    keptTurn_ ^= 1;
 
     // A row without a usable spectrum (no file, or one that failed to load) would fit
     // as a curve of zeros; it does not take part.
-    std::vector<const XafsSpectrum*> R;
-    std::vector<double> sigma;
+    std::vector<const XafsSpectrum*>& R = w.refs;
+    std::vector<double>& sigma = w.sigma;
+    R.clear();
+    sigma.clear();
+    w.refRows.clear();
     for (int j = 0; j < refs.size(); ++j) {
         const XafsSpectrum& ref = refs[j].spectrum;
         if (refs[j].used && ref.points.size() >= 2) {
-            r.refIndex.append(j);
+            w.refRows.push_back(j);
             R.push_back(&ref);
             sigma.push_back(ref.appliedShift());
         }
     }
     const int n = int(R.size());
+    r.refIndex = keepInto(kept.refIndex, w.refRows.data(), n);
 
     // The fit and the fitted curve stay where every reference in use has points.
     double lo = sE0, hi = eE0, loC = 0.0, hiC = 1e300;
@@ -333,29 +529,21 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
         hiC = std::min(1e300, smallestHi);
     }
 
-    // The points of either window, in the sample's order, with the windows they are in.
-    Scratch& w = scratch_;
+    // The points of either window, in the sample's order, with the windows they are in,
+    // the fit's targets and the sample's dnpb at the points of the curve.
     w.pointE.resize(std::size_t(N));
     w.inWindow.resize(std::size_t(N));
     w.fitT.resize(std::size_t(N));
-    const double sampleShift = s.appliedShift();
-    const SpectrumPoint* sp = s.points.data();
+    w.curveT.resize(std::size_t(N));
+    const double sampleDE = s.dE;
     const SpectrumPoint* sDnpb = s.dnpb.points.data();
     const int nDnpb = int(s.dnpb.points.size());
-    int nPoints = 0, nFit = 0, nCurve = 0;
-    for (int i = 0; i < N; ++i) {
-        const double E = sp[i].x - sampleShift - s.dE;
-        const bool inFit = lo <= E && E <= hi;
-        const bool inCurve = loC <= E && E <= hiC;
-        if (!inFit && !inCurve)
-            continue;
-        w.pointE[std::size_t(nPoints)] = E;
-        w.inWindow[std::size_t(nPoints++)] = char((inFit ? kFit : 0) | (inCurve ? kCurve : 0));
-        // LCF fits the sample's dnpb, MLCF its measured absorption.
-        if (inFit)
-            w.fitT[std::size_t(nFit++)] = isMLCF ? sp[i].y : i < nDnpb ? sDnpb[i].y : 0.0;
-        nCurve += inCurve;
-    }
+    double* pointE = w.pointE.data();
+    char* inWindow = w.inWindow.data();
+    double* fitT = w.fitT.data();
+    double* curveT = w.curveT.data();
+    const Selection sel = selectPoints(s, isMLCF, lo, hi, loC, hiC, pointE, inWindow, fitT, curveT);
+    const int nPoints = sel.points, nFit = sel.fit, nCurve = sel.curve;
     // Copies the entries of the points in a window out of per-point columns.
     auto gather = [&](const double* from, int columns, char window, int count, double* to) {
         if (count == nPoints)
@@ -363,13 +551,18 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
         for (int j = 0; j < columns; ++j) {
             const double* column = from + std::size_t(j) * std::size_t(nPoints);
             for (int i = 0; i < nPoints; ++i)
-                if (w.inWindow[std::size_t(i)] & window)
+                if (inWindow[i] & window)
                     *to++ = column[i];
         }
         return to;
     };
-    w.curveE.resize(std::size_t(nCurve));
-    gather(w.pointE.data(), 1, kCurve, nCurve, w.curveE.data());
+    // The energies of the fitted curve: those of every point when all are on it.
+    const double* curveE = pointE;
+    if (nCurve < nPoints) {
+        w.curveE.resize(std::size_t(nCurve));
+        gather(pointE, 1, kCurve, nCurve, w.curveE.data());
+        curveE = w.curveE.data();
+    }
 
     // Reference values, read at E + the reference's shift: the dnpb curves for LCF
     // and for the fitted curve of both fits, the dnPostBase curves for MLCF.
@@ -404,21 +597,21 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
         if (!isMLCF) {
             // Both windows read the same values: one read for the points of either.
             w.values.resize(std::size_t(n) * std::size_t(nPoints));
-            readRefs(w.pointE.data(), nPoints, false, w.values.data());
+            readRefs(pointE, nPoints, false, w.values.data());
             gather(w.values.data(), n, kFit, nFit, cache.basis.data());
             gather(w.values.data(), n, kCurve, nCurve, cache.curveV.data());
         } else {
             double* column = cache.basis.data();
             std::fill(column, column + nFit, 1.0);
-            column = gather(w.pointE.data(), 1, kFit, nFit, column + nFit);
+            column = gather(pointE, 1, kFit, nFit, column + nFit);
             readRefs(column - nFit, nFit, true, column);
-            readRefs(w.curveE.data(), nCurve, false, cache.curveV.data());
+            readRefs(curveE, nCurve, false, cache.curveV.data());
         }
         if (m > 0)
-            eq.accumulate(cache.basis.data(), w.fitT.data(), nFit);
+            eq.accumulate(cache.basis.data(), fitT, nFit);
         eq.saveMatrix(cache.matrix);
     } else if (m > 0) {
-        eq.accumulateRhs(cache.matrix, cache.basis.data(), w.fitT.data(), nFit);
+        eq.accumulateRhs(cache.matrix, cache.basis.data(), fitT, nFit);
     }
     if (m > 0)
         eq.solve();
@@ -446,8 +639,8 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
         for (int k = 0; k < n; ++k)
             c[k] = total > 0.0 ? cXJump[k] / total : 0.0;
     }
-    r.coefs = QVector<double>(c, c + n);
-    r.coefsXJump = QVector<double>(cXJump, cXJump + n);
+    r.coefs = keepInto(kept.coefs, c, n);
+    r.coefsXJump = keepInto(kept.coefsXJump, cXJump, n);
 
     // The fitted curve, the dnpb-based combination for MLCF too; its points are those
     // the normalisation would start from, also while it is left pending.
@@ -455,28 +648,43 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
         double f = 0.0;
         for (int j = 0; j < n; ++j)
             f += c[j] * curveV[std::size_t(j) * std::size_t(nCurve) + std::size_t(i)];
-        return SpectrumPoint{w.curveE[std::size_t(i)], f};
+        return SpectrumPoint{curveE[i], f};
     };
     if (contAccess) {
+        r.fitted.points = std::move(kept.fitted);
         r.fitted.fill(nCurve, fitted);
         r.fitted.name = fittedName;
         r.fitted.useVictoreen = false;
         r.fittedPending = true;
     } else {
         Spectrum curve;
+        curve.points = std::move(kept.fitted);
         curve.fill(nCurve, fitted);
         r.fitted = XafsSpectrum(curve, fittedName, false, 0.0);
     }
+    kept.fitted = r.fitted.points;
 
     // Relative deviation of the fitted curve from the sample's dnpb inside the fit
     // window, without the end points of that curve, per measured point.
     double mean = 0.0;
-    if (nDnpb >= 3) {
+    if (nDnpb >= 3 && sel.residualAtPoints && !r.fitted.shiftOn) {
+        // The residual's energies are those of the curve's points from sel.fitFrom on,
+        // so the pair that brackets each is the point itself and the next one, which is
+        // what a walk along the curve finds.
+        int from = sel.fitFrom, to = sel.fitFrom + nFit;
+        if (from == 0 && sel.firstOnCurve)
+            ++from;
+        if (to == nCurve && sel.lastOnCurve)
+            --to;
+        const int count = to - from;
+        if (count > 0)
+            mean = residualAtPoints(r.fitted, curveT, from, to) / count;
+    } else if (nDnpb >= 3) {
         w.query.resize(std::size_t(nDnpb));
         w.fitT.resize(std::size_t(nDnpb));
         int count = 0;
         for (int i = 1; i <= nDnpb - 2; ++i) {
-            const double E = sDnpb[i].x - s.dE;
+            const double E = sDnpb[i].x - sampleDE;
             if (lo <= E && E <= hi) {
                 w.query[std::size_t(count)] = E;
                 w.fitT[std::size_t(count++)] = sDnpb[i].y;
@@ -485,15 +693,8 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
         w.curveV.resize(std::size_t(count));
         readAlong(r.fitted, w.query.data(), count, w.curveV.data());
         double sum = 0.0;
-        for (int i = 0; i < count; ++i) {
-            const double y = w.fitT[std::size_t(i)];
-            if (y == 0.0) {
-                sum += 1.0;
-            } else {
-                const double d = (w.curveV[std::size_t(i)] - y) / y;
-                sum += d * d;
-            }
-        }
+        for (int i = 0; i < count; ++i)
+            sum += deviation(w.curveV[std::size_t(i)], w.fitT[std::size_t(i)]);
         mean = count > 0 ? sum / count : 0.0;
     }
     r.z = mean / N;

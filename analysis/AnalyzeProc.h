@@ -91,19 +91,35 @@ private:
     void answer(LCFFitResult& r);
 
     // Storage reused from request to request, so that a 2-D run does not allocate
-    // per block: the sample points in the fit or curve window (energy, which window),
-    // the fit's targets, the energies of the fitted curve and values read along it,
-    // reference values of every point in either window, queries, the coefficients, and
-    // the normal equations with their solution (matrices as row tables into `cells`).
+    // per block: the references in use (spectrum, shift, row), the sample points in the
+    // fit or curve window (energy, which window), the fit's targets, the energies of the
+    // fitted curve, the sample's dnpb at them and values read along it, reference values
+    // of every point in either window, queries, the coefficients, and the normal
+    // equations with their solution (matrices as row tables into `cells`).
     struct Scratch {
+        std::vector<const XafsSpectrum*> refs;
+        std::vector<double> sigma;
+        std::vector<int> refRows;
         std::vector<double> pointE;
         std::vector<char> inWindow;
-        std::vector<double> fitT, curveE, curveV, values, query, coefs, coefsXJump;
+        std::vector<double> fitT, curveE, curveT, curveV, values, query, coefs, coefsXJump;
         std::vector<double> cells;
         std::vector<double*> rows;
         std::vector<int> perm;
     };
     Scratch scratch_;
+
+    // The storage of the last two answers' lists and fitted points. A point-by-point
+    // run keeps one answer at a time, so by the time the next request comes the answer
+    // before the last has been let go everywhere and its storage takes the new values
+    // instead of fresh storage; storage still held elsewhere is never written.
+    struct Kept {
+        QVector<int> refIndex;
+        QVector<double> coefs, coefsXJump;
+        SpectrumPoints fitted;
+    };
+    Kept kept_[2];
+    int keptTurn_ = 0;
 
 public:
     // A reference curve as the last fit read it.

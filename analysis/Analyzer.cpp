@@ -1,6 +1,7 @@
 #include "analysis/Analyzer.h"
 
 #include "analysis/LCFReference.h"
+#include "core/PostedEventsDispatcher.h"
 #include "widgets/XafsView.h"
 
 #include <QButtonGroup>
@@ -36,6 +37,9 @@ Analyzer::Analyzer(QWidget* parent) : QFrame(parent)
     lcfRefs[0]->Show->setChecked(true);
 
     procThread = new QThread();
+    // The worker only receives queued requests; a point-by-point run sends one per
+    // block and waits for each answer, so the thread's wake-up is part of every block.
+    procThread->setEventDispatcher(new PostedEventsDispatcher);
     proc = new AnalyzeProc();
     proc->moveToThread(procThread);
     procThread->start(QThread::InheritPriority);

@@ -1,6 +1,7 @@
 // Throughput of the analysis worker on 400-point K-edge spectra: LCF and MLCF with 2
-// and 4 references (fitted curve and its normalisation included), and the element
-// analysis with 3 elements, with the slots called on the benchmark's own thread; and
+// and 4 references (fitted curve and its normalisation included, or left pending as in
+// a point-by-point run), and the element analysis with 3 elements, with the slots
+// called on the benchmark's own thread; and
 // the fits as the Analyzer meets them, alone or in a point-by-point run: the sample
 // spectrum normalised here, the request queued to the worker on its own thread, the
 // answer queued back to a receiver here, one request after the other; and beside them
@@ -93,8 +94,10 @@ void BM_LinearCombination(benchmark::State& state)
 {
     const int nRefs = int(state.range(0));
     const bool isMLCF = state.range(1) != 0;
+    const bool run = state.range(2) != 0;
     const Inputs in = makeInputs(nRefs);
     AnalyzeProc proc;
+    proc.setContAccess(run);
     quint64 id = 0;
     for (auto _ : state) {
         proc.analyzeSpectrum0(in.sample, in.refs, isMLCF, 6900, 8100, ++id);
@@ -102,14 +105,17 @@ void BM_LinearCombination(benchmark::State& state)
     }
     state.counters["fits/s"] = benchmark::Counter(double(state.iterations()),
                                                   benchmark::Counter::kIsRate);
-    state.SetLabel(isMLCF ? "MLCF" : "LCF");
+    state.SetLabel(QString("%1%2").arg(isMLCF ? "MLCF" : "LCF", run ? ", run" : "").toStdString());
 }
 BENCHMARK(BM_LinearCombination)
-    ->ArgNames({"refs", "mlcf"})
-    ->Args({2, 0})
-    ->Args({4, 0})
-    ->Args({2, 1})
-    ->Args({4, 1});
+    ->ArgNames({"refs", "mlcf", "run"})
+    ->Args({2, 0, 0})
+    ->Args({4, 0, 0})
+    ->Args({2, 1, 0})
+    ->Args({4, 1, 0})
+    ->Args({2, 0, 1})
+    ->Args({4, 0, 1})
+    ->Args({2, 1, 1});
 
 // Requests made and answered as the Analyzer makes them: per fit the sample is
 // normalised (Victoreen backgrounds), sent by a signal queued to the worker on its

@@ -2,12 +2,15 @@
 
 #include "SameFit.h"
 
+#include <QLoggingCategory>
 #include <QPointF>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -547,7 +550,8 @@ private slots:
         QTest::addColumn<QVector<double>>("coefs");
         QTest::addColumn<QVector<double>>("coefsXJump");
         QTest::addColumn<double>("eE0");
-        QTest::newRow("c = (2, -1)") << 2.0 << -1.0 << QVector<double>{2, 0} << QVector<double>{2, 0}
+        QTest::newRow("c = (2, -1)") << 2.0 << -1.0 << QVector<double>{2, 0}
+            << QVector<double>{2, 0}
                                      << 1e6;
         QTest::newRow("c = (0.3, 0.9)") << 0.3 << 0.9 << QVector<double>{0.25, 0.75}
                                         << QVector<double>{0.3, 0.9} << 1e6;
@@ -685,22 +689,176 @@ private slots:
                  qPrintable(show(r.coefsXJump) + " " + show(coefsXJump)));
     }
 
+    // The residual reads the fitted curve, as a lookup does, at the sample's dnpb
+    // energies less dE inside the fit window, without the dnpb's end points; to the bit
+    // on every kind of sample and curve, in a single request and in a 2-D run alike:
+    // energies where the dnpb lies at the fit's points or not, rising or not, windows
+    // that cut the curve, and values that make the slopes huge, infinite or NaN.
+    void residualReadsTheCurveAtTheSample_data()
+    {
+        QTest::addColumn<bool>("isMLCF");
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<double>("dE");
+        QTest::addColumn<int>("order");   // 0 rising, 1 falling, 2 an energy repeated
+        QTest::addColumn<int>("dnpb");    // 0 at the points, 1 one ulp off, 2 one point short
+        QTest::addColumn<double>("refFrom");
+        QTest::addColumn<double>("refTo");
+        QTest::addColumn<double>("sE0");
+        QTest::addColumn<double>("eE0");
+        QTest::addColumn<double>("spike"); // the first reference after the fit, 0 for none
+        QTest::addColumn<int>("target");   // the sample's dnpb at 7040 eV: 0 as is, 1 zero, 2 NaN
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("same grid") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0
+            << 1e6 << 0.0 << 0;
+        QTest::newRow("same grid, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0 << 0.0
+            << 1e6 << 0.0 << 0;
+        QTest::newRow("shift and dE") << false << 0.3 << 0.2 << 0 << 0 << 6990.0 << 7110.0 << 0.0
+            << 1e6 << 0.0 << 0;
+        QTest::newRow("dnpb one ulp off") << false << 0.3 << 0.2 << 0 << 1 << 6990.0 << 7110.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("dnpb one point short") << false << 0.0 << 0.0 << 0 << 2 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("fit inside the curve") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 7020.0 << 7080.0 << 0.0 << 0;
+        QTest::newRow("fit cut at the top, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0
+            << 7100.0 << 0.0 << 7080.0 << 0.0 << 0;
+        QTest::newRow("references narrower") << false << 0.0 << 0.0 << 0 << 0 << 7010.0 << 7090.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("references narrower, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7010.0
+            << 7090.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("large rise after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0
+            << 7100.0 << 0.0 << 7080.0 << 1e305 << 0;
+        QTest::newRow("infinity after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 7080.0 << inf << 0;
+        QTest::newRow("NaN after the fit") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 7080.0 << nan << 0;
+        QTest::newRow("NaN after the fit, MLCF") << true << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 7080.0 << nan << 0;
+        QTest::newRow("a dnpb value of 0") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 1;
+        QTest::newRow("a dnpb value NaN") << false << 0.0 << 0.0 << 0 << 0 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 2;
+        QTest::newRow("falling energies") << false << 0.0 << 0.0 << 1 << 0 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("a repeated energy") << false << 0.0 << 0.0 << 2 << 0 << 7000.0 << 7100.0
+            << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("fit below the curve window") << false << 0.0 << 0.0 << 0 << 0 << -7030.0
+            << 7100.0 << -1e6 << 1e6 << 0.0 << 0;
+    }
+
+    void residualReadsTheCurveAtTheSample()
+    {
+        QFETCH(bool, isMLCF);
+        QFETCH(double, shift);
+        QFETCH(double, dE);
+        QFETCH(int, order);
+        QFETCH(int, dnpb);
+        QFETCH(double, refFrom);
+        QFETCH(double, refTo);
+        QFETCH(double, sE0);
+        QFETCH(double, eE0);
+        QFETCH(double, spike);
+        QFETCH(int, target);
+        // The sample at the energies E, its dnpb where the normalisation puts it: at the
+        // raw energy less the shift. Below 0 eV the grid is the same steps mirrored.
+        QVector<double> E = grid(7000, 7100, 2);
+        if (refFrom < 0)
+            for (double& e : E)
+                e -= 7050;
+        if (order == 1)
+            std::reverse(E.begin(), E.end());
+        if (order == 2)
+            E[20] = E[19];
+        auto mix = [](double e) {
+            return 0.3 * shapeValue(0, e) + 0.7 * shapeValue(1, e) + 0.01 * std::sin(e);
+        };
+        XafsSpectrum s;
+        s.shiftOn = shift != 0.0;
+        s.shift = shift;
+        s.dE = dE;
+        s.dMut = 0.8;
+        for (double e : E) {
+            const double x = e + shift + dE;
+            s.addPoint(x, 1 + mix(e));
+            const double at = x - s.appliedShift();
+            const double y = e != 7040 || target == 0 ? mix(e) : target == 1 ? 0.0 : qQNaN();
+            s.dnpb.addPoint(dnpb == 1 ? std::nextafter(at, 1e9) : at, y);
+            s.dnPostBase.addPoint(at, mix(e));
+        }
+        if (dnpb == 2)
+            s.dnpb.points.pop_back();
+        const QVector<double> refGrid = grid(refFrom, refTo, 2);
+        QVector<LCFRefInput> refs{reference(refGrid, 0, 0, 0), reference(refGrid, 0, 1, 1)};
+        // A finite spike right after the fit's last point, 7080 eV, gives the fitted
+        // curve a steep last step there; one that is not finite one point further on
+        // makes the curve's next point NaN, while the reads inside the fit stay finite.
+        if (spike != 0.0)
+            for (SpectrumPoint& p : refs[0].spectrum.dnpb.points)
+                if (p.x == (std::isfinite(spike) ? 7082 : 7084))
+                    p.y = spike;
+        const double lo = std::max(sE0, refFrom), hi = std::min(eE0, refTo);
+
+        for (bool run : {false, true}) {
+            proc->setContAccess(run);
+            LCFFitResult r;
+            const bool answered = fit(s, refs, isMLCF, sE0, eE0, r);
+            proc->setContAccess(false);
+            QVERIFY(answered);
+            QCOMPARE(r.coefs.size(), 2);
+            // The residual as defined, every term read by a lookup.
+            const SpectrumPoints& d = s.dnpb.points;
+            double sum = 0.0;
+            int count = 0;
+            for (int i = 1; i + 1 < int(d.size()); ++i) {
+                const double e = d[i].x - s.dE;
+                if (!(lo <= e && e <= hi))
+                    continue;
+                const double y = d[i].y;
+                const double v = r.fitted.valueAt(e);
+                const double dev = (v - y) / y;
+                sum += y == 0.0 ? 1.0 : dev * dev;
+                ++count;
+            }
+            QVERIFY(count > 10);
+            const double z = (count > 0 ? sum / count : 0.0) / s.points.size();
+            QVERIFY2(samefit::sameBits(r.z, z),
+                     qPrintable(QString("%1 run %2: %3, by lookups %4")
+                                    .arg(QTest::currentDataTag()).arg(run).arg(r.z).arg(z)));
+        }
+    }
+
     // A worker answering request after request, as over a map, answers each exactly
     // as a fresh worker does, also when a reference, its shift, the sample's grid or
-    // the window changes between requests and when an earlier state comes back.
+    // the window changes between requests and when an earlier state comes back; in
+    // single requests and in a 2-D run.
+    void repeatedRequestsAnswerAsFreshOnes_data()
+    {
+        QTest::addColumn<bool>("run");
+        QTest::newRow("single requests") << false;
+        QTest::newRow("run") << true;
+    }
     void repeatedRequestsAnswerAsFreshOnes()
     {
+        QFETCH(bool, run);
         const QVector<double> E = grid(7000, 7100, 2);
+        const QVector<double> otherE = grid(7003, 7097, 1.5);
         const QVector<double> refGrid = grid(6990.3, 7110, 1.7);
         const QVector<LCFRefInput> refs{reference(refGrid, 0.4, 0, 0), reference(refGrid, 0.4, 1, 1),
                                         reference(refGrid, 0.4, 2, 2)};
-        auto sample = [&](double share, double dE) {
+        auto sample = [&](double share, double dE, bool otherGrid = false) {
             auto mix = [share](double e) {
                 return share * shapeValue(0, e) + (1 - share) * shapeValue(1, e) +
                        0.003 * std::sin(e * share);
             };
-            return handMade(E, 0, dE, [mix](double e) { return 1 + mix(e); }, mix, mix);
+            return handMade(otherGrid ? otherE : E, 0, dE, [mix](double e) { return 1 + mix(e); },
+                            mix, mix);
         };
+        // Its reads leave a debug line per point, which says nothing here.
+        QVector<LCFRefInput> nanShift = refs;
+        nanShift[2].spectrum.shift = qQNaN();
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+        auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         QVector<LCFRefInput> changedValue = refs;
         changedValue[1].spectrum.dnpb.points[30].y += 1e-3;
         changedValue[1].spectrum.dnPostBase.points[30].y += 1e-3;
@@ -727,13 +885,25 @@ private slots:
             {sample(0.2, 0), refs, true, 7020, 7090},
             {sample(0.2, 0), changedValue, true, 7020, 7090},
             {sample(0.4, 0), refs, false, 7010, 7090},
+            {sample(0.4, 0, true), refs, false, 7010, 7090},
+            {sample(0.7, 0, true), refs, false, 7010, 7090},
+            {sample(0.7, 0, true), refs, true, 7010, 7090},
+            {sample(0.7, 0), refs, true, 7010, 7090},
+            {sample(0.7, 0), nanShift, false, 7010, 7090},
+            {sample(0.5, 0), refs, false, 7010, 7090},
+            {sample(0.5, 0), nanShift, true, 7010, 7090},
+            {sample(0.5, 0), refs, true, 7010, 7090},
         };
         LCFFitResult previous;
         for (int k = 0; k < requests.size(); ++k) {
             const Request& q = requests[k];
             LCFFitResult repeated, fresh;
-            QVERIFY(fit(q.s, q.refs, q.isMLCF, q.sE0, q.eE0, repeated));
+            proc->setContAccess(run);
+            const bool answered = fit(q.s, q.refs, q.isMLCF, q.sE0, q.eE0, repeated);
+            proc->setContAccess(false);
+            QVERIFY(answered);
             AnalyzeProc once;
+            once.setContAccess(run);
             QObject::connect(&once, &AnalyzeProc::finished, [&](const LCFFitResult& r) { fresh = r; });
             once.analyzeSpectrum0(q.s, q.refs, q.isMLCF, q.sE0, q.eE0, 1);
             QVERIFY2(sameAnswer(repeated, fresh), qPrintable(QString::number(k)));
@@ -742,6 +912,56 @@ private slots:
             QVERIFY2(k == 0 || !sameAnswer(repeated, previous), qPrintable(QString::number(k)));
             previous = repeated;
         }
+    }
+
+    // A worker whose receiver keeps only the latest answer, as the Analyzer does, writes
+    // later answers into the storage of those let go of, but never into an answer still
+    // held: each held answer stays as it came, the one a fresh worker gives.
+    void heldAnswersStayAsTheyCame_data()
+    {
+        QTest::addColumn<bool>("run");
+        QTest::addColumn<bool>("isMLCF");
+        QTest::newRow("single requests") << false << false;
+        QTest::newRow("run") << true << false;
+        QTest::newRow("run, MLCF") << true << true;
+    }
+    void heldAnswersStayAsTheyCame()
+    {
+        QFETCH(bool, run);
+        QFETCH(bool, isMLCF);
+        const QVector<double> E = grid(7000, 7100, 2);
+        const QVector<LCFRefInput> refs{reference(E, 0.2, 0, 0), reference(E, 0.2, 1, 1)};
+        AnalyzeProc worker;
+        worker.setContAccess(run);
+        LCFFitResult latest;
+        connect(&worker, &AnalyzeProc::finished, [&](const LCFFitResult& r) { latest = r; });
+        QVector<LCFFitResult> held, expected;
+        QVector<const SpectrumPoint*> storage;
+        for (int k = 0; k < 8; ++k) {
+            const double share = 0.1 * (k + 1);
+            auto mix = [share](double e) {
+                return share * shapeValue(0, e) + (1 - share) * shapeValue(1, e) +
+                       0.002 * std::sin(e);
+            };
+            const XafsSpectrum s =
+                handMade(E, 0, 0, [mix](double e) { return 1 + mix(e); }, mix, mix);
+            worker.analyzeSpectrum0(s, refs, isMLCF, 7010, 7090, quint64(k));
+            storage.append(latest.fitted.points.constData());
+            AnalyzeProc fresh;
+            fresh.setContAccess(run);
+            LCFFitResult once;
+            connect(&fresh, &AnalyzeProc::finished, [&](const LCFFitResult& r) { once = r; });
+            fresh.analyzeSpectrum0(s, refs, isMLCF, 7010, 7090, quint64(k));
+            QVERIFY2(sameAnswer(latest, once), qPrintable(QString::number(k)));
+            if (k % 3 == 0) {
+                held.append(latest);
+                expected.append(once);
+            }
+        }
+        for (int k = 0; k < held.size(); ++k)
+            QVERIFY2(sameAnswer(held[k], expected[k]), qPrintable(QString::number(3 * k)));
+        // The storage of answer 1, let go of when answer 2 came, took answer 3.
+        QCOMPARE(storage[3], storage[1]);
     }
 
     void elementAnalysis_data()
