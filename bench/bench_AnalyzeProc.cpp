@@ -9,6 +9,7 @@
 
 #include "analysis/AnalyzeProc.h"
 #include "core/Monochromator.h"
+#include "core/PostedEventsDispatcher.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,7 +130,9 @@ void BM_LinearCombinationDelivered(benchmark::State& state)
     const bool run = state.range(2) != 0;
     const Inputs in = makeInputs(nRefs);
     registerAnalysisTypes();
+    // The worker's thread as the Analyzer makes it.
     QThread thread;
+    thread.setEventDispatcher(new PostedEventsDispatcher);
     auto* proc = new AnalyzeProc;
     proc->moveToThread(&thread);
     thread.start();
@@ -137,19 +140,20 @@ void BM_LinearCombinationDelivered(benchmark::State& state)
     Requester requester;
     QObject::connect(&requester, &Requester::analyzeSpectrum0, proc, &AnalyzeProc::analyzeSpectrum0);
     QObject receiver;
-    QEventLoop loop;
     LCFFitResult kept;
+    quint64 id = 0, answered = 0;
     QObject::connect(proc, &AnalyzeProc::finished, &receiver, [&](const LCFFitResult& r) {
         kept = r;
         if (!run)
             kept.normaliseFitted();
-        loop.quit();
+        answered = r.requestId;
     });
-    quint64 id = 0;
     for (auto _ : state) {
         const XafsSpectrum sample(in.mu, "sample", true, 0.0);
         emit requester.analyzeSpectrum0(sample, in.refs, isMLCF, 6900.0, 8100.0, ++id);
-        loop.exec();
+        // The answer is taken in this thread's own event loop, as the window takes it.
+        while (answered != id)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     kept.normaliseFitted();
     benchmark::DoNotOptimize(kept.fitted.dMut);
