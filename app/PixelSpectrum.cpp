@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/TiffData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,27 +20,100 @@ const EnergyIndex& fitting(const QVector<TiffData*>& stack, const EnergyIndex& k
     return local;
 }
 
-// What sumAround(x, y, 0, 0) gives, read straight from the row: the sum of the one
-// pixel, started from 0 in the accumulator of the pixel type, 0 outside the file's
-// pixels. A run over every pixel reads one value per image and block, and the call,
-// the clipping and the loop of the general box sum are most of its cost.
-inline double pixelSum(const TiffData& img, int x, int y)
+// What sumAround(x, y, 0, 0) gives for one pixel value: the sum started from 0 in the
+// accumulator of the pixel type (so a float -0 reads as +0).
+inline double onePixelSum(quint16 v)
 {
-    const qint64 sx = qint64(x) - img.xShift;
+    return double(quint64(v));
+}
+inline double onePixelSum(quint32 v)
+{
+    return double(quint64(v));
+}
+inline double onePixelSum(float v)
+{
+    double sum = 0;
+    sum += v;
+    return sum;
+}
+
+// Boxes begin .. end - 1 of a call, all inside the image, on one row and one pixel apart:
+// a row of blocks reads each image row once, as one stretch of pixels.
+struct Run {
+    int begin, end;
+};
+
+// The boxes that are inside, as runs in their order.
+void findRuns(int n, const int* xs, const int* ys, const char* inside, std::vector<Run>& runs)
+{
+    runs.clear();
+    for (int j = 0; j < n; ++j) {
+        if (!inside[j])
+            continue;
+        // x + 1 cannot overflow: a box inside lies left of the image's width.
+        if (!runs.empty() && runs.back().end == j && ys[j] == ys[j - 1] && xs[j] == xs[j - 1] + 1)
+            ++runs.back().end;
+        else
+            runs.push_back({j, j + 1});
+    }
+}
+
+// The 1-pixel sums of img along the run, to[j * stride] that of box j, 0 where the shift
+// moves the pixel out of the file's pixels.
+template <class T>
+void readRun(const TiffData& img, const Run& run, int x, int y, double* to, size_t stride)
+{
+    const qint64 len = run.end - run.begin;
     const qint64 sy = qint64(y) - img.yShift;
-    if (sx < 0 || sx >= img.width || sy < 0 || sy >= img.height || sy >= img.rows.size())
-        return 0;
-    const void* row = img.rows.at(int(sy));
+    const qint64 sx = qint64(x) - img.xShift; // file column of the run's first box
+    qint64 lo = len, hi = len; // boxes lo .. hi - 1 of the run read the file's pixels
+    if (sy >= 0 && sy < std::min<qint64>(img.height, img.rows.size())) {
+        lo = std::min(len, std::max<qint64>(0, -sx));
+        hi = std::max(lo, std::min(len, qint64(img.width) - sx));
+    }
+    double* t = to + size_t(run.begin) * stride;
+    for (qint64 k = 0; k < lo; ++k)
+        t[size_t(k) * stride] = 0;
+    if (lo < hi) {
+        const T* row = static_cast<const T*>(img.rows.constData()[sy]) + (sx + lo);
+        for (qint64 k = lo; k < hi; ++k)
+            t[size_t(k) * stride] = onePixelSum(row[k - lo]);
+    }
+    for (qint64 k = hi; k < len; ++k)
+        t[size_t(k) * stride] = 0;
+}
+
+// The box sums of img at the boxes of the runs, to[j * stride] that of box j, as
+// sumAround gives each. A run over every pixel reads one value per image and block, and
+// for 1-pixel boxes the call, the clipping and the loop of the general box sum, or a
+// look at the pixel type for every pixel, would be most of its cost.
+void boxSums(const TiffData& img, const std::vector<Run>& runs, const int* xs, const int* ys,
+             int hw, int hh, double* to, size_t stride)
+{
+    if (hw != 0 || hh != 0) {
+        for (const Run& r : runs)
+            for (int j = r.begin; j < r.end; ++j)
+                to[size_t(j) * stride] = img.sumAround(xs[j], ys[j], hw, hh);
+        return;
+    }
     switch (img.pixelType) {
     case TiffData::TiffU16:
-    case TiffData::U16: return double(quint64(static_cast<const quint16*>(row)[sx]));
-    case TiffData::U32: return double(quint64(static_cast<const quint32*>(row)[sx]));
-    case TiffData::Float: {
-        double sum = 0;
-        sum += static_cast<const float*>(row)[sx];
-        return sum;
-    }
-    default: return 0;
+    case TiffData::U16:
+        for (const Run& r : runs)
+            readRun<quint16>(img, r, xs[r.begin], ys[r.begin], to, stride);
+        return;
+    case TiffData::U32:
+        for (const Run& r : runs)
+            readRun<quint32>(img, r, xs[r.begin], ys[r.begin], to, stride);
+        return;
+    case TiffData::Float:
+        for (const Run& r : runs)
+            readRun<float>(img, r, xs[r.begin], ys[r.begin], to, stride);
+        return;
+    default:
+        for (const Run& r : runs)
+            for (int j = r.begin; j < r.end; ++j)
+                to[size_t(j) * stride] = 0;
     }
 }
 
@@ -73,14 +147,16 @@ BoxSpectra::BoxSpectra(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
     // In ascending energy: a stack taken downwards must not give a spectrum that runs
     // backwards, which the edge search and the background fits cannot read.
     for (int p : order.order()) {
-        Point q{i1[p], 0, 0};
+        Point q{i1[p], i1[p]->energy, 0, 0, 0.0, 0.0};
         if (i0.size() == 1) {
             q.lo = q.hi = slot(0);
         } else if (i0.size() >= 2) {
             int lo = 0, hi = 0;
-            i0Index.around(q.img->energy, lo, hi);
+            i0Index.around(q.energy, lo, hi);
             q.lo = slot(lo);
             q.hi = slot(hi);
+            q.eLo = i0[lo]->energy;
+            q.eHi = i0[hi]->energy;
         }
         points.push_back(q);
     }
@@ -95,50 +171,49 @@ Spectrum BoxSpectra::muT(int x, int y, int hw, int hh) const
 
 void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectrum* out) const
 {
-    const bool onePixel = hw == 0 && hh == 0;
-    auto boxSum = [&](const TiffData* img, int x, int y) {
-        return onePixel ? pixelSum(*img, x, y) : img->sumAround(x, y, hw, hh);
-    };
     // Per box: whether it lies inside the image (outside its spectrum stays empty), its
-    // dark sum, and the sums of the I0 images the points read, slot by slot.
+    // dark sum, the sums of the I0 images the points read, slot by slot, and its I1 sums,
+    // point by point. The sums are read image by image, so that the boxes share the rows
+    // read, and each spectrum is then written in one pass.
     thread_local std::vector<char> inside;
-    thread_local std::vector<double> darkSums, i0Sums;
+    thread_local std::vector<double> darkSums, i0Sums, i1Sums;
+    const size_t m = points.size();
     inside.assign(size_t(n), 0);
-    darkSums.resize(size_t(n));
+    darkSums.assign(size_t(n), 0.0);
     i0Sums.resize(i0Used.size() * size_t(n));
+    i1Sums.resize(m * size_t(n));
     for (int j = 0; j < n; ++j) {
         out[j] = Spectrum();
         const int x = xs[j], y = ys[j];
-        if (x < 0 || x >= imgW || y < 0 || y >= imgH || points.empty())
-            continue;
-        inside[size_t(j)] = 1;
-        darkSums[size_t(j)] = dark ? boxSum(dark, x, y) : 0.0;
-        out[j].points.reserve(points.size());
+        inside[size_t(j)] = x >= 0 && x < imgW && y >= 0 && y < imgH && m > 0;
     }
+    thread_local std::vector<Run> runs;
+    findRuns(n, xs, ys, inside.data(), runs);
+    if (dark)
+        boxSums(*dark, runs, xs, ys, hw, hh, darkSums.data(), 1);
     for (size_t k = 0; k < i0Used.size(); ++k)
-        for (int j = 0; j < n; ++j)
-            if (inside[size_t(j)])
-                i0Sums[k * size_t(n) + size_t(j)] = boxSum(i0Used[k], xs[j], ys[j]);
+        boxSums(*i0Used[k], runs, xs, ys, hw, hh, i0Sums.data() + k * size_t(n), 1);
+    for (size_t i = 0; i < m; ++i)
+        boxSums(*points[i].img, runs, xs, ys, hw, hh, i1Sums.data() + i, m);
 
     const double count = boxPixelCount(hw, hh);
-    for (const Point& q : points) {
-        const double E = q.img->energy;
-        const double* lo = i0Sums.data() + size_t(q.lo) * size_t(n);
-        const double* hi = i0Sums.data() + size_t(q.hi) * size_t(n);
-        const double eLo = i0Count >= 2 ? i0Used[size_t(q.lo)]->energy : 0.0;
-        const double eHi = i0Count >= 2 ? i0Used[size_t(q.hi)]->energy : 0.0;
-        for (int j = 0; j < n; ++j) {
-            if (!inside[size_t(j)])
-                continue;
-            const double d = darkSums[size_t(j)];
-            const double a = boxSum(q.img, xs[j], ys[j]) - d;
+    for (int j = 0; j < n; ++j) {
+        if (!inside[size_t(j)])
+            continue;
+        const double d = darkSums[size_t(j)];
+        const double* i1 = i1Sums.data() + size_t(j) * m;
+        const double* i0 = i0Sums.data() + size_t(j);
+        out[j].fill(int(m), [&](int i) {
+            const Point& q = points[size_t(i)];
+            const double a = i1[i] - d;
             // I0 at E as sumAtEnergy gives it: 1.0 without I0 images, the one image's
             // sum, or the sums of the two images around E interpolated.
             double b = 1.0;
             if (i0Count == 1)
-                b = lo[j];
+                b = i0[size_t(q.lo) * size_t(n)];
             else if (i0Count >= 2)
-                b = linearInterpolate(E, eLo, lo[j], eHi, hi[j]);
+                b = linearInterpolate(q.energy, q.eLo, i0[size_t(q.lo) * size_t(n)], q.eHi,
+                                      i0[size_t(q.hi) * size_t(n)]);
             b -= d;
             double v;
             if (fluorescence)
@@ -147,8 +222,8 @@ void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectr
                 v = std::log(b / a);
             else
                 v = 1.0;
-            out[j].addPoint(E, v / count);
-        }
+            return SpectrumPoint{q.energy, v / count};
+        });
     }
 }
 

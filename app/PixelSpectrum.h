@@ -50,7 +50,9 @@ public:
 private:
     struct Point {
         const TiffData* img;
-        int lo, hi; // slots in i0Used of the I0 images around its energy
+        double energy; // that of img
+        int lo, hi;    // slots in i0Used of the I0 images around its energy
+        double eLo, eHi; // their energies (0 with fewer than two I0 images)
     };
     std::vector<Point> points;          // in ascending energy
     std::vector<const TiffData*> i0Used; // the I0 images some point reads
