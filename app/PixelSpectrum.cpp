@@ -58,63 +58,100 @@ void findRuns(int n, const int* xs, const int* ys, const char* inside, std::vect
     }
 }
 
-// The 1-pixel sums of img along the run, to[j * stride] that of box j, 0 where the shift
-// moves the pixel out of the file's pixels.
-template <class T>
-void readRun(const TiffData& img, const Run& run, int x, int y, double* to, size_t stride)
+// Where a run reads the file of img: boxes lo .. hi - 1 of the run read the pixels from
+// first on, one after the other; the others lie out of the file's pixels (moved out by
+// the shift) and read 0.
+struct Stretch {
+    const char* first = nullptr;
+    qint64 lo = 0, hi = 0;
+};
+
+Stretch stretchOf(const TiffData& img, qint64 pixelSize, const Run& run, int x, int y)
 {
+    Stretch s;
     const qint64 len = run.end - run.begin;
     const qint64 sy = qint64(y) - img.yShift;
-    const qint64 sx = qint64(x) - img.xShift; // file column of the run's first box
-    qint64 lo = len, hi = len; // boxes lo .. hi - 1 of the run read the file's pixels
-    if (sy >= 0 && sy < std::min<qint64>(img.height, img.rows.size())) {
-        lo = std::min(len, std::max<qint64>(0, -sx));
-        hi = std::max(lo, std::min(len, qint64(img.width) - sx));
-    }
-    double* t = to + size_t(run.begin) * stride;
-    for (qint64 k = 0; k < lo; ++k)
-        t[size_t(k) * stride] = 0;
-    if (lo < hi) {
-        const T* row = static_cast<const T*>(img.rows.constData()[sy]) + (sx + lo);
-        for (qint64 k = lo; k < hi; ++k)
-            t[size_t(k) * stride] = onePixelSum(row[k - lo]);
-    }
-    for (qint64 k = hi; k < len; ++k)
-        t[size_t(k) * stride] = 0;
+    const qint64 sx = qint64(x) - img.xShift; // the file column of the run's first box
+    s.lo = s.hi = len;
+    if (sy < 0 || sy >= std::min<qint64>(img.height, img.rows.size()))
+        return s;
+    s.lo = std::min(len, std::max<qint64>(0, -sx));
+    s.hi = std::max(s.lo, std::min(len, qint64(img.width) - sx));
+    if (s.lo < s.hi)
+        s.first = static_cast<const char*>(img.rows.constData()[sy]) + (sx + s.lo) * pixelSize;
+    return s;
 }
 
-// The box sums of img at the boxes of the runs, to[j * stride] that of box j, as
-// sumAround gives each. A run over every pixel reads one value per image and block, and
-// for 1-pixel boxes the call, the clipping and the loop of the general box sum, or a
-// look at the pixel type for every pixel, would be most of its cost.
+// Asks for the memory a stretch is about to be read from, a cache line at a time. The
+// stacks' rows lie far apart, one per image, so that without it a chunk of blocks would
+// wait for each image's line in turn; this way the lines of all images come in together.
+// An asm statement, as the optimiser drops a prefetch built in whose function has no
+// other effect.
+void prefetch(const Stretch& s, qint64 pixelSize)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (!s.first)
+        return;
+    const char* last = s.first + (s.hi - s.lo - 1) * pixelSize;
+    for (const char* p = s.first; p < last; p += 64)
+        asm volatile("prefetcht0 %0" ::"m"(*p));
+    asm volatile("prefetcht0 %0" ::"m"(*last));
+#else
+    Q_UNUSED(s);
+    Q_UNUSED(pixelSize);
+#endif
+}
+
+// Calls f with a value of the pixel type of img; false for an image without pixels.
+template <class F>
+bool withPixelType(const TiffData& img, F f)
+{
+    switch (img.pixelType) {
+    case TiffData::TiffU16:
+    case TiffData::U16: f(quint16()); return true;
+    case TiffData::U32: f(quint32()); return true;
+    case TiffData::Float: f(float()); return true;
+    default: return false;
+    }
+}
+
+void prefetchRuns(const TiffData& img, const std::vector<Run>& runs, const int* xs, const int* ys)
+{
+    withPixelType(img, [&](auto type) {
+        constexpr qint64 size = sizeof type;
+        for (const Run& r : runs)
+            prefetch(stretchOf(img, size, r, xs[r.begin], ys[r.begin]), size);
+    });
+}
+
+// The box sums of img at the boxes of the runs, to[j] that of box j, as sumAround gives
+// each. A run over every pixel reads one value per image and block, and for 1-pixel
+// boxes the call, the clipping and the loop of the general box sum, or a look at the
+// pixel type for every pixel, would be most of its cost.
 void boxSums(const TiffData& img, const std::vector<Run>& runs, const int* xs, const int* ys,
-             int hw, int hh, double* to, size_t stride)
+             int hw, int hh, double* to)
 {
     if (hw != 0 || hh != 0) {
         for (const Run& r : runs)
             for (int j = r.begin; j < r.end; ++j)
-                to[size_t(j) * stride] = img.sumAround(xs[j], ys[j], hw, hh);
+                to[j] = img.sumAround(xs[j], ys[j], hw, hh);
         return;
     }
-    switch (img.pixelType) {
-    case TiffData::TiffU16:
-    case TiffData::U16:
+    const bool read = withPixelType(img, [&](auto type) {
+        using T = decltype(type);
+        for (const Run& r : runs) {
+            const Stretch s = stretchOf(img, sizeof(T), r, xs[r.begin], ys[r.begin]);
+            double* t = to + r.begin;
+            std::fill(t, t + s.lo, 0.0);
+            const T* p = reinterpret_cast<const T*>(s.first);
+            for (qint64 k = s.lo; k < s.hi; ++k)
+                t[k] = onePixelSum(p[k - s.lo]);
+            std::fill(t + s.hi, to + r.end, 0.0);
+        }
+    });
+    if (!read)
         for (const Run& r : runs)
-            readRun<quint16>(img, r, xs[r.begin], ys[r.begin], to, stride);
-        return;
-    case TiffData::U32:
-        for (const Run& r : runs)
-            readRun<quint32>(img, r, xs[r.begin], ys[r.begin], to, stride);
-        return;
-    case TiffData::Float:
-        for (const Run& r : runs)
-            readRun<float>(img, r, xs[r.begin], ys[r.begin], to, stride);
-        return;
-    default:
-        for (const Run& r : runs)
-            for (int j = r.begin; j < r.end; ++j)
-                to[size_t(j) * stride] = 0;
-    }
+            std::fill(to + r.begin, to + r.end, 0.0);
 }
 
 } // namespace
@@ -189,23 +226,31 @@ void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectr
     }
     thread_local std::vector<Run> runs;
     findRuns(n, xs, ys, inside.data(), runs);
+    if (hw == 0 && hh == 0) {
+        if (dark)
+            prefetchRuns(*dark, runs, xs, ys);
+        for (const TiffData* img : i0Used)
+            prefetchRuns(*img, runs, xs, ys);
+        for (const Point& q : points)
+            prefetchRuns(*q.img, runs, xs, ys);
+    }
     if (dark)
-        boxSums(*dark, runs, xs, ys, hw, hh, darkSums.data(), 1);
+        boxSums(*dark, runs, xs, ys, hw, hh, darkSums.data());
     for (size_t k = 0; k < i0Used.size(); ++k)
-        boxSums(*i0Used[k], runs, xs, ys, hw, hh, i0Sums.data() + k * size_t(n), 1);
+        boxSums(*i0Used[k], runs, xs, ys, hw, hh, i0Sums.data() + k * size_t(n));
     for (size_t i = 0; i < m; ++i)
-        boxSums(*points[i].img, runs, xs, ys, hw, hh, i1Sums.data() + i, m);
+        boxSums(*points[i].img, runs, xs, ys, hw, hh, i1Sums.data() + i * size_t(n));
 
     const double count = boxPixelCount(hw, hh);
     for (int j = 0; j < n; ++j) {
         if (!inside[size_t(j)])
             continue;
         const double d = darkSums[size_t(j)];
-        const double* i1 = i1Sums.data() + size_t(j) * m;
+        const double* i1 = i1Sums.data() + size_t(j);
         const double* i0 = i0Sums.data() + size_t(j);
         out[j].fill(int(m), [&](int i) {
             const Point& q = points[size_t(i)];
-            const double a = i1[i] - d;
+            const double a = i1[size_t(i) * size_t(n)] - d;
             // I0 at E as sumAtEnergy gives it: 1.0 without I0 images, the one image's
             // sum, or the sums of the two images around E interpolated.
             double b = 1.0;
