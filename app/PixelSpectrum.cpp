@@ -241,6 +241,12 @@ void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectr
     for (size_t i = 0; i < m; ++i)
         boxSums(*points[i].img, runs, xs, ys, hw, hh, i1Sums.data() + i * size_t(n));
 
+    // Each spectrum in three passes: the ratios, their logarithms, the points. The
+    // logarithm is most of the work, and with nothing else in its loop the calls for
+    // neighbouring points overlap.
+    thread_local std::vector<double> values;
+    values.resize(m);
+    double* v = values.data();
     const double count = boxPixelCount(hw, hh);
     for (int j = 0; j < n; ++j) {
         if (!inside[size_t(j)])
@@ -248,9 +254,9 @@ void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectr
         const double d = darkSums[size_t(j)];
         const double* i1 = i1Sums.data() + size_t(j);
         const double* i0 = i0Sums.data() + size_t(j);
-        out[j].fill(int(m), [&](int i) {
-            const Point& q = points[size_t(i)];
-            const double a = i1[size_t(i) * size_t(n)] - d;
+        for (size_t i = 0; i < m; ++i) {
+            const Point& q = points[i];
+            const double a = i1[i * size_t(n)] - d;
             // I0 at E as sumAtEnergy gives it: 1.0 without I0 images, the one image's
             // sum, or the sums of the two images around E interpolated.
             double b = 1.0;
@@ -260,14 +266,16 @@ void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectr
                 b = linearInterpolate(q.energy, q.eLo, i0[size_t(q.lo) * size_t(n)], q.eHi,
                                       i0[size_t(q.hi) * size_t(n)]);
             b -= d;
-            double v;
             if (fluorescence)
-                v = b > 0 ? a / b : 1.0; // an I0 at or below zero has no ratio
-            else if (a * b > 0)
-                v = std::log(b / a);
+                v[i] = b > 0 ? a / b : 1.0; // an I0 at or below zero has no ratio
             else
-                v = 1.0;
-            return SpectrumPoint{q.energy, v / count};
+                v[i] = a * b > 0 ? b / a : -1.0; // -1: no logarithm (a ratio is never below 0)
+        }
+        if (!fluorescence)
+            for (size_t i = 0; i < m; ++i)
+                v[i] = v[i] < 0 ? 1.0 : std::log(v[i]);
+        out[j].fill(int(m), [&](int i) {
+            return SpectrumPoint{points[size_t(i)].energy, v[i] / count};
         });
     }
 }
