@@ -66,19 +66,19 @@ struct Stretch {
     qint64 lo = 0, hi = 0;
 };
 
-Stretch stretchOf(const TiffData& img, qint64 pixelSize, const Run& run, int x, int y)
+Stretch stretchOf(const PixelRows& img, qint64 pixelSize, const Run& run, int x, int y)
 {
     Stretch s;
     const qint64 len = run.end - run.begin;
     const qint64 sy = qint64(y) - img.yShift;
     const qint64 sx = qint64(x) - img.xShift; // the file column of the run's first box
     s.lo = s.hi = len;
-    if (sy < 0 || sy >= std::min<qint64>(img.height, img.rows.size()))
+    if (sy < 0 || sy >= img.rowCount)
         return s;
     s.lo = std::min(len, std::max<qint64>(0, -sx));
-    s.hi = std::max(s.lo, std::min(len, qint64(img.width) - sx));
+    s.hi = std::max(s.lo, std::min(len, img.width - sx));
     if (s.lo < s.hi)
-        s.first = static_cast<const char*>(img.rows.constData()[sy]) + (sx + s.lo) * pixelSize;
+        s.first = static_cast<const char*>(img.rows[sy]) + (sx + s.lo) * pixelSize;
     return s;
 }
 
@@ -104,7 +104,7 @@ void prefetch(const Stretch& s, qint64 pixelSize)
 
 // Calls f with a value of the pixel type of img; false for an image without pixels.
 template <class F>
-bool withPixelType(const TiffData& img, F f)
+bool withPixelType(const PixelRows& img, F f)
 {
     switch (img.pixelType) {
     case TiffData::TiffU16:
@@ -115,7 +115,7 @@ bool withPixelType(const TiffData& img, F f)
     }
 }
 
-void prefetchRuns(const TiffData& img, const std::vector<Run>& runs, const int* xs, const int* ys)
+void prefetchRuns(const PixelRows& img, const std::vector<Run>& runs, const int* xs, const int* ys)
 {
     withPixelType(img, [&](auto type) {
         constexpr qint64 size = sizeof type;
@@ -128,13 +128,13 @@ void prefetchRuns(const TiffData& img, const std::vector<Run>& runs, const int* 
 // each. A run over every pixel reads one value per image and block, and for 1-pixel
 // boxes the call, the clipping and the loop of the general box sum, or a look at the
 // pixel type for every pixel, would be most of its cost.
-void boxSums(const TiffData& img, const std::vector<Run>& runs, const int* xs, const int* ys,
+void boxSums(const PixelRows& img, const std::vector<Run>& runs, const int* xs, const int* ys,
              int hw, int hh, double* to)
 {
     if (hw != 0 || hh != 0) {
         for (const Run& r : runs)
             for (int j = r.begin; j < r.end; ++j)
-                to[j] = img.sumAround(xs[j], ys[j], hw, hh);
+                to[j] = img.img->sumAround(xs[j], ys[j], hw, hh);
         return;
     }
     const bool read = withPixelType(img, [&](auto type) {
@@ -156,6 +156,18 @@ void boxSums(const TiffData& img, const std::vector<Run>& runs, const int* xs, c
 
 } // namespace
 
+PixelRows::PixelRows(const TiffData* img) : img(img)
+{
+    if (!img)
+        return;
+    rows = img->rows.constData();
+    rowCount = std::min<qint64>(img->height, img->rows.size());
+    width = img->width;
+    xShift = img->xShift;
+    yShift = img->yShift;
+    pixelType = img->pixelType;
+}
+
 double boxPixelCount(int hw, int hh)
 {
     // In doubles: a half width typed as the largest int must not overflow the product.
@@ -176,7 +188,7 @@ BoxSpectra::BoxSpectra(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
     auto slot = [&](int p) {
         if (slotOf[size_t(p)] < 0) {
             slotOf[size_t(p)] = int(i0Used.size());
-            i0Used.push_back(i0[p]);
+            i0Used.emplace_back(i0[p]);
         }
         return slotOf[size_t(p)];
     };
@@ -184,7 +196,7 @@ BoxSpectra::BoxSpectra(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
     // In ascending energy: a stack taken downwards must not give a spectrum that runs
     // backwards, which the edge search and the background fits cannot read.
     for (int p : order.order()) {
-        Point q{i1[p], i1[p]->energy, 0, 0, 0.0, 0.0};
+        Point q{PixelRows(i1[p]), i1[p]->energy, 0, 0, 0.0, 0.0};
         if (i0.size() == 1) {
             q.lo = q.hi = slot(0);
         } else if (i0.size() >= 2) {
@@ -227,19 +239,19 @@ void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectr
     thread_local std::vector<Run> runs;
     findRuns(n, xs, ys, inside.data(), runs);
     if (hw == 0 && hh == 0) {
-        if (dark)
-            prefetchRuns(*dark, runs, xs, ys);
-        for (const TiffData* img : i0Used)
-            prefetchRuns(*img, runs, xs, ys);
+        if (dark.img)
+            prefetchRuns(dark, runs, xs, ys);
+        for (const PixelRows& img : i0Used)
+            prefetchRuns(img, runs, xs, ys);
         for (const Point& q : points)
-            prefetchRuns(*q.img, runs, xs, ys);
+            prefetchRuns(q.img, runs, xs, ys);
     }
-    if (dark)
-        boxSums(*dark, runs, xs, ys, hw, hh, darkSums.data());
+    if (dark.img)
+        boxSums(dark, runs, xs, ys, hw, hh, darkSums.data());
     for (size_t k = 0; k < i0Used.size(); ++k)
-        boxSums(*i0Used[k], runs, xs, ys, hw, hh, i0Sums.data() + k * size_t(n));
+        boxSums(i0Used[k], runs, xs, ys, hw, hh, i0Sums.data() + k * size_t(n));
     for (size_t i = 0; i < m; ++i)
-        boxSums(*points[i].img, runs, xs, ys, hw, hh, i1Sums.data() + i * size_t(n));
+        boxSums(points[i].img, runs, xs, ys, hw, hh, i1Sums.data() + i * size_t(n));
 
     // Each spectrum in three passes: the ratios, their logarithms, the points. The
     // logarithm is most of the work, and with nothing else in its loop the calls for
