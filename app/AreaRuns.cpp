@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <utility>
 
 AreaRuns::AreaRuns(Analyzer& analyzer, State state, Source source, QObject* parent)
@@ -193,10 +194,12 @@ void AreaRuns::sendCurrent()
 
 void AreaRuns::prepareNext()
 {
+    const int asked = src.batch ? src.batch() : 0;
+    const int batch = asked > 0 ? asked : 512;
     std::vector<Ready> next;
-    next.reserve(size_t(kAhead));
+    next.reserve(size_t(batch));
     std::vector<int> xs, ys;
-    while (!walkDone_ && int(next.size()) < kAhead) {
+    while (!walkDone_ && int(next.size()) < batch) {
         Ready r;
         if (!advance(ahead_, &r.newRow)) {
             walkDone_ = true;

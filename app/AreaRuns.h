@@ -53,6 +53,9 @@ public:
         std::function<void(int n, const int* xs, const int* ys, int xw, int yw,
                            XafsSpectrum* out)>
             spectra;
+        // How many blocks to build at a time: enough to keep every core busy, few enough
+        // that a block's spectrum is still in the cache when the worker reads it.
+        std::function<int()> batch;
     };
 
     AreaRuns(Analyzer& analyzer, State state, Source source, QObject* parent = nullptr);
@@ -108,7 +111,7 @@ private:
     static bool inside(const AnalyzeCond& walk);
     // Sends the current block; when no block is ready, builds the next ones meanwhile.
     void sendCurrent();
-    // Builds the spectra of the next blocks of the walk, up to kAhead of them.
+    // Builds the spectra of the next blocks of the walk, up to the source's batch of them.
     void prepareNext();
     void answered(quint64 answerId, quint64 awaitedByAnalyzer);
     // Normal end, or an end before it (stop, broken off).
@@ -131,7 +134,6 @@ private:
         bool newRow = false;
         XafsSpectrum spectrum;
     };
-    static constexpr int kAhead = 512;
     std::vector<Ready> ready_;
     size_t readyHead_ = 0;
     AnalyzeCond ahead_;

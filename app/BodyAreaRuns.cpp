@@ -35,6 +35,9 @@ int usableCores()
     return std::max(1, QThread::idealThreadCount());
 }
 
+// Blocks built together on one thread: neighbours share the image rows they read.
+constexpr int kBlockChunk = 32;
+
 } // namespace
 
 bool Body::getAnalyzeCond(AnalyzeCond& ac)
@@ -64,14 +67,13 @@ void Body::blockSpectra(int n, const int* xs, const int* ys, int xw, int yw, Xaf
 {
     // Neighbouring blocks are built together, chunk by chunk on every core; each block's
     // spectrum is the one it would have alone.
-    constexpr int kChunk = 32;
     const BoxSpectra boxes(i1Data, i1Stack->energyIndex, i0Data, i0Stack->energyIndex, darkData,
                            imgW, imgH, FluoType->isChecked());
     const bool victoreen = calibCtrl && calibCtrl->TargetBGVictreen->isChecked();
     const QString name = QStringLiteral("Body-AaP");
-    const int threads = std::max(1, std::min(usableCores(), (n + kChunk - 1) / kChunk));
-    forEachChunk(n, kChunk, threads, [&](int begin, int end) {
-        Spectrum mu[kChunk];
+    const int threads = std::max(1, std::min(usableCores(), (n + kBlockChunk - 1) / kBlockChunk));
+    forEachChunk(n, kBlockChunk, threads, [&](int begin, int end) {
+        Spectrum mu[kBlockChunk];
         boxes.muT(end - begin, xs + begin, ys + begin, xw, yw, mu);
         for (int j = begin; j < end; ++j) {
             // valueAt is 0 outside the shift map's own area and for a map without values.
@@ -85,7 +87,10 @@ void Body::setupAreaRuns()
     AreaRuns::State state{analyzing2D, lcfCond, elemCond, lcfMaps, elemMaps};
     AreaRuns::Source source{[this](AnalyzeCond& ac) { return getAnalyzeCond(ac); },
                             [this](int n, const int* xs, const int* ys, int xw, int yw,
-                                   XafsSpectrum* out) { blockSpectra(n, xs, ys, xw, yw, out); }};
+                                   XafsSpectrum* out) { blockSpectra(n, xs, ys, xw, yw, out); },
+                            // One chunk per core: a larger batch of spectra outgrows the
+                            // cache before the worker reads them.
+                            [] { return kBlockChunk * usableCores(); }};
     areaRuns = std::make_unique<AreaRuns>(*analyzer, state, source);
     connect(areaRuns.get(), &AreaRuns::overlayChanged, this,
             [this](Analyzed2DRes* map) {

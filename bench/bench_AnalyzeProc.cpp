@@ -3,7 +3,8 @@
 // analysis with 3 elements, with the slots called on the benchmark's own thread; and
 // the fits as the Analyzer meets them, alone or in a point-by-point run: the sample
 // spectrum normalised here, the request queued to the worker on its own thread, the
-// answer queued back to a receiver here, one request after the other.
+// answer queued back to a receiver here, one request after the other; and beside them
+// numpy's figure for the same least squares.
 
 #include "analysis/AnalyzeProc.h"
 #include "core/Monochromator.h"
@@ -12,6 +13,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -184,6 +188,36 @@ void BM_Elements(benchmark::State& state)
                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Elements);
+
+// The yardstick of the fits above, in the same run: the same least squares on 400-point
+// spectra vectorised in numpy over 4096 pixels at once (bench/lcf_numpy.py, Debian's
+// python3-numpy), its median of 9 rounds. Its one iteration is the whole script.
+void BM_LeastSquaresNumpy(benchmark::State& state)
+{
+    const int nRefs = int(state.range(0));
+    double rate = 0;
+    for (auto _ : state) {
+        QProcess py;
+        const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+        py.start(python, {QStringLiteral(KV_BENCH_DIR "/lcf_numpy.py"), QString::number(nRefs)});
+        if (!py.waitForFinished(600000) || py.exitStatus() != QProcess::NormalExit ||
+            py.exitCode() != 0) {
+            state.SkipWithError(qPrintable("python3 with numpy failed: " +
+                                           QString::fromUtf8(py.readAllStandardError())));
+            return;
+        }
+        // "numpy LCF, 2 references: 214000 fits/s (lowest ..., highest ...)"
+        const QString out = QString::fromUtf8(py.readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression(": (\\d+) fits/s").match(out);
+        if (!m.hasMatch()) {
+            state.SkipWithError(qPrintable("no figure from numpy: " + out));
+            return;
+        }
+        rate = m.captured(1).toDouble();
+    }
+    state.counters["fits/s"] = rate;
+}
+BENCHMARK(BM_LeastSquaresNumpy)->ArgNames({"refs"})->Arg(2)->Arg(4)->Iterations(1)->UseRealTime();
 
 } // namespace
 

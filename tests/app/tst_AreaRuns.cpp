@@ -43,6 +43,7 @@ struct Rig {
     double edgeA = 0, edgeB = 0;
     int built = 0;       // block spectra built
     int builtOutside = 0; // of them, with the centre outside the image
+    int batch = 0;        // blocks built at a time; 0: the run's own choice
     std::unique_ptr<AreaRuns> runs;
 
     Rig()
@@ -58,7 +59,8 @@ struct Rig {
                                        XafsSpectrum* out) {
                                     for (int j = 0; j < n; ++j)
                                         out[j] = spectrum(xs[j], ys[j], xw, yw);
-                                }};
+                                },
+                                [this] { return batch; }};
         runs = std::make_unique<AreaRuns>(*an, state, source);
         QObject::connect(an, &Analyzer::finished, runs.get(), &AreaRuns::lcfAnswered);
         QObject::connect(an, &Analyzer::analyzeElemsFinished, runs.get(),
@@ -239,16 +241,23 @@ private slots:
         QTest::addColumn<bool>("mlcf");
         QTest::addColumn<int>("xw");
         QTest::addColumn<bool>("onTime");
-        QTest::newRow("LCF, every pixel") << false << 0 << false;
-        QTest::newRow("MLCF, every pixel") << true << 0 << false;
-        QTest::newRow("LCF, 5 x 3 blocks, shown per row") << false << 2 << true;
+        QTest::addColumn<int>("batch");
+        QTest::newRow("LCF, every pixel") << false << 0 << false << 0;
+        QTest::newRow("MLCF, every pixel") << true << 0 << false << 0;
+        QTest::newRow("LCF, 5 x 3 blocks, shown per row") << false << 2 << true << 0;
+        // Batches that end inside rows and on a row's end, and blocks built one by one.
+        QTest::newRow("LCF, every pixel, 5 at a time") << false << 0 << true << 5;
+        QTest::newRow("LCF, every pixel, 12 at a time") << false << 0 << true << 12;
+        QTest::newRow("MLCF, every pixel, 1 at a time") << true << 0 << false << 1;
     }
     void runMatchesSingleRequests()
     {
         QFETCH(bool, mlcf);
         QFETCH(int, xw);
         QFETCH(bool, onTime);
+        QFETCH(int, batch);
         Rig rig;
+        rig.batch = batch;
         rig.loadReferences(refAFile, refBFile);
         rig.an->setLCFMode(mlcf ? 1 : 0);
         rig.an->DispOnTime->setChecked(onTime);
