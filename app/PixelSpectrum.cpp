@@ -192,11 +192,15 @@ BoxSpectra::BoxSpectra(const QVector<TiffData*>& i1, const EnergyIndex& i1Order,
         }
         return slotOf[size_t(p)];
     };
+    // The records of the images lie far apart and seldom stay in the cache from one call
+    // to the next: they are read in a loop of their own, small enough that the reads of
+    // many images overlap, before the points are put in order.
+    std::vector<PixelRows> rowsOf(i1.begin(), i1.end());
     points.reserve(size_t(i1.size()));
     // In ascending energy: a stack taken downwards must not give a spectrum that runs
     // backwards, which the edge search and the background fits cannot read.
     for (int p : order.order()) {
-        Point q{PixelRows(i1[p]), i1[p]->energy, 0, 0, 0.0, 0.0};
+        Point q{rowsOf[size_t(p)], i1[p]->energy, 0, 0, 0.0, 0.0};
         if (i0.size() == 1) {
             q.lo = q.hi = slot(0);
         } else if (i0.size() >= 2) {
@@ -223,7 +227,7 @@ void BoxSpectra::muT(int n, const int* xs, const int* ys, int hw, int hh, Spectr
     // Per box: whether it lies inside the image (outside its spectrum stays empty), its
     // dark sum, the sums of the I0 images the points read, slot by slot, and its I1 sums,
     // point by point. The sums are read image by image, so that the boxes share the rows
-    // read, and each spectrum is then written in one pass.
+    // read, and the spectra are made from them box by box.
     thread_local std::vector<char> inside;
     thread_local std::vector<double> darkSums, i0Sums, i1Sums;
     const size_t m = points.size();

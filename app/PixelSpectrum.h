@@ -41,7 +41,7 @@ struct PixelRows {
     qint64 rowCount = 0; // the rows there are pixels of (height, or fewer read)
     qint64 width = 0;
     qint64 xShift = 0, yShift = 0;
-    int pixelType = 0;
+    int pixelType = 0; // TiffData's (read only with an image)
 };
 
 // The absorption spectra of many boxes over the same stacks, point for point those of

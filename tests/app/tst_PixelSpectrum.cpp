@@ -435,15 +435,28 @@ private slots:
                 xs.append(x);
                 ys.append(y);
             }
-        std::vector<Spectrum> together(size_t(xs.size()));
-        spectra.muT(xs.size(), xs.constData(), ys.constData(), hw, hh, together.data());
-        for (int j = 0; j < xs.size(); ++j) {
+        // Along the diagonals each box lies one column right of the one before, a row up.
+        QVector<int> dxs, dys;
+        for (int d = 0; d < w + h - 1; ++d)
+            for (int x = 0; x < w; ++x)
+                if (d - x >= 0 && d - x < h) {
+                    dxs.append(x);
+                    dys.append(d - x);
+                }
+        const int n = xs.size();
+        std::vector<Spectrum> together(static_cast<size_t>(n)), diagonal(size_t(dxs.size()));
+        spectra.muT(n, xs.constData(), ys.constData(), hw, hh, together.data());
+        spectra.muT(dxs.size(), dxs.constData(), dys.constData(), hw, hh, diagonal.data());
+        for (int j = 0; j < n; ++j) {
             const QString at = QString("(%1, %2)").arg(xs[j]).arg(ys[j]);
             const Spectrum expected = plain(xs[j], ys[j]);
             QCOMPARE(expected.count(), xs[j] < 0 || xs[j] >= w || ys[j] < 0 || ys[j] >= h ? 0 : 4);
             compare(spectra.muT(xs[j], ys[j], hw, hh), expected, at + " alone");
             compare(together[size_t(j)], expected, at + " in a row");
         }
+        for (int j = 0; j < dxs.size(); ++j)
+            compare(diagonal[size_t(j)], plain(dxs[j], dys[j]),
+                    QString("(%1, %2) along a diagonal").arg(dxs[j]).arg(dys[j]));
     }
 
     // Whatever order the stack was loaded in, the spectrum runs up in energy, with images
