@@ -31,6 +31,19 @@ Spectrum muTBoxSpectrum(const QVector<TiffData*>& i1, const QVector<TiffData*>& 
                         const TiffData* dark, int imgW, int imgH, int x, int y, int hw,
                         int hh, bool fluorescence);
 
+// What the spectra of 1-pixel boxes read of an image, copied out of its record: the
+// records and their row lists lie far apart in memory, one per image, and a row of
+// blocks would wait for the cache lines of each one in turn.
+struct PixelRows {
+    explicit PixelRows(const TiffData* img = nullptr);
+    const TiffData* img;
+    const void* const* rows = nullptr;
+    qint64 rowCount = 0; // the rows there are pixels of (height, or fewer read)
+    qint64 width = 0;
+    qint64 xShift = 0, yShift = 0;
+    int pixelType = 0; // TiffData's (read only with an image)
+};
+
 // The absorption spectra of many boxes over the same stacks, point for point those of
 // muTBoxSpectrum (which is built on it): the energy order of the I1 images and the two
 // I0 images around each I1 energy are found once, and each box reads each I0 image it
@@ -49,13 +62,15 @@ public:
 
 private:
     struct Point {
-        const TiffData* img;
-        int lo, hi; // slots in i0Used of the I0 images around its energy
+        PixelRows img;
+        double energy;   // that of img
+        int lo, hi;      // slots in i0Used of the I0 images around its energy
+        double eLo, eHi; // their energies (0 with fewer than two I0 images)
     };
-    std::vector<Point> points;          // in ascending energy
-    std::vector<const TiffData*> i0Used; // the I0 images some point reads
+    std::vector<Point> points;     // in ascending energy
+    std::vector<PixelRows> i0Used; // the I0 images some point reads
     int i0Count;
-    const TiffData* dark;
+    PixelRows dark;
     int imgW, imgH;
     bool fluorescence;
 };

@@ -3,7 +3,8 @@
 // from 10 images, dark subtracted), normalised with either background model; and, for
 // the whole move, the raw sums and the two line profiles as well. One move must take
 // well under a frame (16 ms). Then the cost per image of one spectrum as the stacks grow
-// from 100 to 3000 images (I0 taken at every energy too): it must stay flat.
+// from 100 to 3000 images (I0 taken at every energy too): it must stay flat. Last, the
+// block spectra of a point-by-point run, a row of one-pixel blocks at a time.
 
 #include "bench/BenchImage.h"
 #include "app/PixelSpectrum.h"
@@ -13,6 +14,7 @@
 #include "core/XafsSpectrum.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -196,6 +198,59 @@ BENCHMARK(BM_SpectrumPerImage)
     ->Args({3000, 0})
     ->Args({3000, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The block spectra of a point-by-point run over every pixel: a row of 512 one-pixel
+// blocks of a 512 x 512 stack of 200 I1 images with one I0 image and no dark, built in
+// chunks of 32 neighbouring blocks as the main window's run builds them; items are blocks.
+struct RowStack {
+    static constexpr int kSide = 512;
+    static constexpr int kEnergies = 200;
+    QVector<TiffData*> i1, i0;
+    EnergyIndex i1Order, i0Order;
+    RowStack()
+    {
+        for (int k = 0; k < kEnergies; ++k) {
+            const double e = 8700 + 700.0 * k / (kEnergies - 1);
+            i1.append(bench::imageOf(kSide, e, [&](int x, int y) {
+                return 100 + 20000 * std::exp(-muAt(e)) + (x * 7 + y * 13) % 17;
+            }));
+        }
+        i0.append(bench::imageOf(kSide, 8690, [](int x, int y) { return 20100 + (x + y) % 5; }));
+        i1Order.rebuild(i1);
+        i0Order.rebuild(i0);
+    }
+    ~RowStack()
+    {
+        deleteTiffDataList(i1);
+        deleteTiffDataList(i0);
+    }
+};
+
+void BM_BlockRow(benchmark::State& state)
+{
+    static RowStack s;
+    constexpr int kChunk = 32;
+    constexpr int n = RowStack::kSide;
+    const BoxSpectra boxes(s.i1, s.i1Order, s.i0, s.i0Order, nullptr, n, n, false);
+    int xs[n], ys[n];
+    for (int x = 0; x < n; ++x)
+        xs[x] = x;
+    int y = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        std::fill(ys, ys + n, y);
+        for (int begin = 0; begin < n; begin += kChunk) {
+            Spectrum mu[kChunk];
+            boxes.muT(kChunk, xs + begin, ys + begin, 0, 0, mu);
+            sum += mu[kChunk - 1].max.y;
+            benchmark::DoNotOptimize(mu[0].points.data());
+        }
+        y = (y + 37) % n;
+    }
+    state.counters["max_y"] = sum / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_BlockRow)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

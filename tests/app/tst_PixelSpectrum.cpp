@@ -317,26 +317,44 @@ private slots:
         QCOMPARE(together[2].count(), 0);
     }
 
-    // A 1-pixel box reads its pixel as the box sum does, to the bit, for every pixel
-    // type, for images shifted against the others (a pixel moved out of the file reads
-    // 0), and for float pixels of every kind: -0, infinities, NaN, denormals.
-    void onePixelBoxesAsBoxSums_data()
+    // Box after box, and a whole row of boxes at once, give the spectrum that the plain
+    // rule builds point by point from the box sums (addPoint in ascending energy), to the
+    // bit, range included: for every pixel type, for images shifted against the others
+    // (a pixel moved out of the file reads 0), boxes over the edge and outside, with and
+    // without dark and I0 images, and for float pixels of every kind: -0, infinities,
+    // NaN, denormals.
+    void boxesAsThePlainRule_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("fluorescence");
         QTest::addColumn<bool>("withDark");
-        QTest::newRow("16-bit TIFF") << int(TiffData::TiffU16) << false << true;
-        QTest::newRow("16-bit") << int(TiffData::U16) << true << true;
-        QTest::newRow("32-bit") << int(TiffData::U32) << false << true;
-        QTest::newRow("float, transmission") << int(TiffData::Float) << false << true;
+        QTest::addColumn<int>("i0Images");
+        QTest::addColumn<int>("hw");
+        QTest::addColumn<int>("hh");
+        QTest::newRow("16-bit TIFF") << int(TiffData::TiffU16) << false << true << 2 << 0 << 0;
+        QTest::newRow("16-bit") << int(TiffData::U16) << true << true << 2 << 0 << 0;
+        QTest::newRow("32-bit") << int(TiffData::U32) << false << true << 2 << 0 << 0;
+        QTest::newRow("float, transmission") << int(TiffData::Float) << false << true << 2 << 0 << 0;
         // Without a dark image the sign of a zero pixel reaches the ratio.
-        QTest::newRow("float, fluorescence") << int(TiffData::Float) << true << false;
+        QTest::newRow("float, fluorescence") << int(TiffData::Float) << true << false << 2 << 0 << 0;
+        QTest::newRow("16-bit, no I0") << int(TiffData::U16) << false << false << 0 << 0 << 0;
+        QTest::newRow("16-bit TIFF, one I0, fluorescence") << int(TiffData::TiffU16) << true << false << 1 << 0 << 0;
+        QTest::newRow("32-bit, one I0") << int(TiffData::U32) << false << false << 1 << 0 << 0;
+        QTest::newRow("float, one I0") << int(TiffData::Float) << false << true << 1 << 0 << 0;
+        QTest::newRow("float, three I0") << int(TiffData::Float) << false << false << 3 << 0 << 0;
+        QTest::newRow("float, no I0, fluorescence") << int(TiffData::Float) << true << false << 0 << 0 << 0;
+        QTest::newRow("float, 3 x 3 boxes") << int(TiffData::Float) << true << true << 2 << 1 << 1;
+        QTest::newRow("16-bit, 3 x 1 boxes, three I0") << int(TiffData::U16) << false << true << 3 << -1 << 0;
+        QTest::newRow("32-bit, 1 x 5 boxes, no I0") << int(TiffData::U32) << true << true << 0 << 0 << 2;
     }
-    void onePixelBoxesAsBoxSums()
+    void boxesAsThePlainRule()
     {
         QFETCH(int, type);
         QFETCH(bool, fluorescence);
         QFETCH(bool, withDark);
+        QFETCH(int, i0Images);
+        QFETCH(int, hw);
+        QFETCH(int, hh);
         constexpr int w = 5, h = 4;
         const float special[] = {-0.0f, 0.0f, INFINITY, -INFINITY, NAN, 1e-40f, -3.5f, 7.25f};
         auto make = [&](double energy, int seed, int dx, int dy) {
@@ -374,32 +392,71 @@ private slots:
         Stacks s;
         for (int k = 0; k < 4; ++k)
             s.i1.append(make(8000 + 10 * k, 3 * k, k == 2 ? 1 : 0, k == 3 ? -1 : 0));
-        s.i0.append(make(7990, 40, 0, 0));
-        s.i0.append(make(8040, 17, 0, 1));
+        // The third I0 image leaves the first I1 energy below both of the nearest two.
+        const double i0E[] = {7990, 8040, 8005};
+        const int i0Seed[] = {40, 17, 29};
+        for (int k = 0; k < i0Images; ++k)
+            s.i0.append(make(i0E[k], i0Seed[k], 0, k == 1 ? 1 : 0));
         if (withDark)
             s.dark = make(0, 5, 0, 0);
         const BoxSpectra spectra(s.i1, EnergyIndex(s.i1), s.i0, EnergyIndex(s.i0), s.dark, w, h,
                                  fluorescence);
-        auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const Spectrum sp = spectra.muT(x, y, 0, 0);
-                QCOMPARE(sp.count(), 4);
-                const double d = s.dark ? s.dark->sumAround(x, y, 0, 0) : 0.0;
-                for (int i = 0; i < 4; ++i) {
-                    const TiffData* img = s.i1[i];
-                    const double a = img->sumAround(x, y, 0, 0) - d;
-                    const double i0 = sumAtEnergy(s.i0, img->energy, x, y, 0, 0) - d;
-                    double v;
-                    if (fluorescence)
-                        v = i0 > 0 ? a / i0 : 1.0;
-                    else
-                        v = a * i0 > 0 ? std::log(i0 / a) : 1.0;
-                    QVERIFY2(same(sp.points[size_t(i)].y, v / boxPixelCount(0, 0)),
-                             qPrintable(QString("(%1, %2) image %3").arg(x).arg(y).arg(i)));
-                }
+        auto plain = [&](int x, int y) {
+            Spectrum sp;
+            if (x < 0 || x >= w || y < 0 || y >= h)
+                return sp;
+            const double d = s.dark ? s.dark->sumAround(x, y, hw, hh) : 0.0;
+            for (const TiffData* img : s.i1) {
+                const double a = img->sumAround(x, y, hw, hh) - d;
+                const double i0 = sumAtEnergy(s.i0, img->energy, x, y, hw, hh) - d;
+                double v;
+                if (fluorescence)
+                    v = i0 > 0 ? a / i0 : 1.0;
+                else
+                    v = a * i0 > 0 ? std::log(i0 / a) : 1.0;
+                sp.addPoint(img->energy, v / boxPixelCount(hw, hh));
             }
+            return sp;
+        };
+        auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        auto compare = [&](const Spectrum& sp, const Spectrum& expected, const QString& what) {
+            QVERIFY2(sp.count() == expected.count(), qPrintable(what));
+            for (int i = 0; i < sp.count(); ++i)
+                QVERIFY2(same(sp.points[size_t(i)].x, expected.points[size_t(i)].x) &&
+                             same(sp.points[size_t(i)].y, expected.points[size_t(i)].y),
+                         qPrintable(QString("%1, point %2").arg(what).arg(i)));
+            QVERIFY2(same(sp.min.x, expected.min.x) && same(sp.min.y, expected.min.y) &&
+                         same(sp.max.x, expected.max.x) && same(sp.max.y, expected.max.y),
+                     qPrintable(what + ", range"));
+        };
+        QVector<int> xs, ys;
+        for (int y = -1; y <= h; ++y)
+            for (int x = -1; x <= w; ++x) {
+                xs.append(x);
+                ys.append(y);
+            }
+        // Along the diagonals each box lies one column right of the one before, a row up.
+        QVector<int> dxs, dys;
+        for (int d = 0; d < w + h - 1; ++d)
+            for (int x = 0; x < w; ++x)
+                if (d - x >= 0 && d - x < h) {
+                    dxs.append(x);
+                    dys.append(d - x);
+                }
+        const int n = xs.size();
+        std::vector<Spectrum> together(static_cast<size_t>(n)), diagonal(size_t(dxs.size()));
+        spectra.muT(n, xs.constData(), ys.constData(), hw, hh, together.data());
+        spectra.muT(dxs.size(), dxs.constData(), dys.constData(), hw, hh, diagonal.data());
+        for (int j = 0; j < n; ++j) {
+            const QString at = QString("(%1, %2)").arg(xs[j]).arg(ys[j]);
+            const Spectrum expected = plain(xs[j], ys[j]);
+            QCOMPARE(expected.count(), xs[j] < 0 || xs[j] >= w || ys[j] < 0 || ys[j] >= h ? 0 : 4);
+            compare(spectra.muT(xs[j], ys[j], hw, hh), expected, at + " alone");
+            compare(together[size_t(j)], expected, at + " in a row");
         }
+        for (int j = 0; j < dxs.size(); ++j)
+            compare(diagonal[size_t(j)], plain(dxs[j], dys[j]),
+                    QString("(%1, %2) along a diagonal").arg(dxs[j]).arg(dys[j]));
     }
 
     // Whatever order the stack was loaded in, the spectrum runs up in energy, with images
