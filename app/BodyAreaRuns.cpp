@@ -12,28 +12,10 @@
 #include "app/PixelSpectrum.h"
 
 #include <QStatusBar>
-#include <QThread>
 
 #include <algorithm>
 
-#ifdef Q_OS_LINUX
-#include <sched.h>
-#endif
-
 namespace {
-
-// The cores the process may run on. A process held to fewer than the machine has
-// (taskset, a container's CPU set) gains nothing from more threads than that: they
-// would only take turns, each with its own stack and heap to fault in.
-int usableCores()
-{
-#ifdef Q_OS_LINUX
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, std::min(QThread::idealThreadCount(), CPU_COUNT(&set)));
-#endif
-    return std::max(1, QThread::idealThreadCount());
-}
 
 // Blocks built together on one thread: neighbours share the image rows they read.
 constexpr int kBlockChunk = 32;

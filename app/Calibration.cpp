@@ -8,7 +8,6 @@
 #include "core/XafsSpectrum.h"
 
 #include <QDebug>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -34,7 +33,7 @@ struct Block {
 
 int Calibration::threadCount(int blocks) const
 {
-    const int wanted = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
+    const int wanted = threads > 0 ? threads : usableCores();
     return std::max(1, std::min(wanted, (blocks + kChunk - 1) / kChunk));
 }
 

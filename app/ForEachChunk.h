@@ -7,6 +7,11 @@
 #include <thread>
 #include <vector>
 
+// The cores the process may run on. A process held to fewer than the machine has
+// (taskset, a container's CPU set) gains nothing from more threads than that: they
+// would only take turns, each with its own stack and heap to fault in.
+int usableCores();
+
 // Runs f(begin, end) over the chunks of `chunk` indexes of 0 .. n - 1 on `threads`
 // threads, the calling one among them; returns when every chunk is done.
 template <class F> void forEachChunk(int n, int chunk, int threads, const F& f)

@@ -254,7 +254,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initGlobals();
-    // The file dialogs watch their folder: an empty one keeps them out of the figures.
+    // A data folder of the benchmark's own, empty, in place of the configured one.
     QTemporaryDir data;
     dataRoot = data.path();
     // The run's log lines and the refused renderings would swamp the figures.
