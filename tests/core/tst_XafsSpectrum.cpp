@@ -260,14 +260,17 @@ Result analyze(const Spectrum& s, bool vic)
 }
 } // namespace plain
 
-// Zeros of both signs over the lower half of the energies (every third one -0, from
-// the first on or from the second), -1 above: the lower background fits to exact zeros
-// and the curves meet 0/x of either sign, x/0 and 0/0.
-Spectrum zerosThenFalling(int n, int firstNegative)
+// Zeros of both signs over one half of the energies (every third one -0, from the first
+// on or from the second), -1 over the other: the background there fits to exact zeros
+// and the curves meet 0/x of either sign, x/0 and 0/0. Rising, the first zero of a
+// curve comes only halfway, in any lane.
+Spectrum zerosAndStep(int n, int firstNegative, bool rising)
 {
     Spectrum s;
-    for (int i = 0; i < n; ++i)
-        s.addPoint(7000 + 20.0 * i, i < n / 2 ? (i % 3 == firstNegative ? -0.0 : 0.0) : -1.0);
+    for (int i = 0; i < n; ++i) {
+        const double zero = i % 3 == firstNegative ? -0.0 : 0.0;
+        s.addPoint(7000 + 20.0 * i, (i < n / 2) != rising ? zero : -1.0);
+    }
     return s;
 }
 
@@ -526,13 +529,16 @@ private slots:
         // Backgrounds of exact zeros below a falling step: curves of zeros of either
         // sign, infinities and NaNs, at lengths that end a group of lanes early, on
         // time and late.
-        for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 16, 17, 40}) {
+        for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 16, 17, 40}) {
             for (int firstNegative : {0, 1}) {
-                for (bool victoreen : {true, false}) {
-                    const QByteArray name = QByteArray::number(n) + " points, -0 from "
-                                            + QByteArray::number(firstNegative) + ", "
-                                            + (victoreen ? "victoreen" : "line");
-                    row(name.constData(), zerosThenFalling(n, firstNegative), victoreen);
+                for (bool rising : {false, true}) {
+                    for (bool victoreen : {true, false}) {
+                        const QByteArray name = QByteArray::number(n) + " points, "
+                                                + (rising ? "rising" : "falling") + ", -0 from "
+                                                + QByteArray::number(firstNegative) + ", "
+                                                + (victoreen ? "victoreen" : "line");
+                        row(name.constData(), zerosAndStep(n, firstNegative, rising), victoreen);
+                    }
                 }
             }
         }
@@ -751,11 +757,14 @@ private slots:
     void findEdgeAsThePlainSearch_data()
     {
         QTest::addColumn<QVector<double>>("y");
+        QTest::addColumn<double>("rms");
+        QTest::addColumn<double>("E0"); // NaN: whatever the plain search finds
         QTest::addColumn<bool>("wide");
         const double inf = std::numeric_limits<double>::infinity();
         const double special[] = {0.0, -0.0, std::nan(""), inf, -inf};
         for (int n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 16, 17, 18, 25}) {
-            // Only the last pair crosses the threshold 0.
+            // Every step smooth, so that the threshold is 0, which only the last pair
+            // crosses.
             QVector<double> last(n, -1.0);
             if (n > 0) {
                 last[0] = 1;
@@ -771,14 +780,18 @@ private slots:
             }
             for (bool wide : {false, true}) {
                 const char* lanes = wide ? "4 lanes" : "2 lanes";
-                QTest::addRow("%d points, last pair crosses, %s", n, lanes) << last << wide;
-                QTest::addRow("%d points, mixed, %s", n, lanes) << mixed << wide;
+                QTest::addRow("%d points, last pair crosses, %s", n, lanes)
+                    << last << 3.0 << (n >= 3 ? n - 2.0 : 123.0) << wide;
+                QTest::addRow("%d points, mixed, %s", n, lanes)
+                    << mixed << 0.6 << std::nan("") << wide;
             }
         }
     }
     void findEdgeAsThePlainSearch()
     {
         QFETCH(QVector<double>, y);
+        QFETCH(double, rms);
+        QFETCH(double, E0);
         QFETCH(bool, wide);
         const LaneWidth lanes(wide);
         XafsSpectrum x;
@@ -787,10 +800,13 @@ private slots:
         plain::Result r;
         for (plain::Fit* f : {&r.pre, &r.post}) {
             f->vic = false;
-            f->rms = 0.6;
+            f->rms = rms;
         }
-        flatBackgrounds(x, 0.6);
-        QVERIFY(same(x.findEdge(123.0), plain::findEdge(r, x.points, 123.0)));
+        flatBackgrounds(x, rms);
+        const double found = x.findEdge(123.0);
+        QVERIFY(same(found, plain::findEdge(r, x.points, 123.0)));
+        if (!std::isnan(E0))
+            QCOMPARE(found, E0);
     }
 
     // The background with the smaller rms is the reference; on equal rms the post-edge.
