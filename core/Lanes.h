@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
+// KV_PLAIN_LANES builds the portable lanes alone, to check them on this machine.
+#if defined(__SSE2__) && !defined(KV_PLAIN_LANES)
+#define KV_HAVE_SSE2_LANES 1
 #include <emmintrin.h>
 #endif
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(KV_PLAIN_LANES)
 #include <immintrin.h>
 #define KV_HAVE_AVX_LANES 1
 #define KV_AVX __attribute__((target("avx")))
@@ -79,7 +81,7 @@ struct PlainLanes2 {
     }
 };
 
-#if defined(__SSE2__)
+#if defined(KV_HAVE_SSE2_LANES)
 struct SseLanes2 {
     static constexpr int kLanes = 2;
     __m128d v;
