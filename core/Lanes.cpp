@@ -6,12 +6,12 @@ namespace {
 
 std::atomic<bool> wideAllowed{true};
 
-bool machineHasAvx()
+bool machineHasAvx2()
 {
-#if defined(KV_HAVE_AVX_LANES)
+#if defined(KV_HAVE_AVX2_LANES)
     // Set only when the system also saves the wide registers.
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
+    return __builtin_cpu_supports("avx2");
 #else
     return false;
 #endif
@@ -21,7 +21,7 @@ bool machineHasAvx()
 
 bool wideLanes()
 {
-    static const bool supported = machineHasAvx();
+    static const bool supported = machineHasAvx2();
     return supported && wideAllowed.load(std::memory_order_relaxed);
 }
 

@@ -6,10 +6,15 @@
 // the data as the second argument, NaN and the sign of a zero included.
 //
 // Lanes2 is two lanes, SSE2 where the compiler offers it and PlainLanes2 elsewhere.
-// AvxLanes4 is four lanes for the machines that have AVX; its functions are compiled for
-// AVX alone, so a kernel on it is instantiated inside a function of the same target
-// (KV_AVX_KERNEL) that inlines everything it calls, and is called only when
-// wideLanes() says so.
+// Avx2Lanes4 is four lanes for the machines that have AVX2; its functions are compiled
+// for AVX2 alone (which has no fused multiply-add), so a kernel on it is instantiated
+// inside a function of the same target (KV_AVX2_KERNEL) that inlines everything it
+// calls, and is called only when wideLanes() says so.
+//
+// Curves of points {x, y} are written from lanes in point order: with four lanes the
+// points 0 2 1 3 of a group, which pair up with their x in one shuffle per two points;
+// with two, the points in order. loadPointOrder, yOfPointOrder and storePoints work in
+// that order, the other loads in index order.
 
 #include "core/SpectrumPoints.h"
 
@@ -23,12 +28,12 @@
 #endif
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(KV_PLAIN_LANES)
 #include <immintrin.h>
-#define KV_HAVE_AVX_LANES 1
-#define KV_AVX __attribute__((target("avx")))
-#define KV_AVX_KERNEL __attribute__((target("avx"), flatten))
+#define KV_HAVE_AVX2_LANES 1
+#define KV_AVX2 __attribute__((target("avx2")))
+#define KV_AVX2_KERNEL __attribute__((target("avx2"), flatten))
 #endif
 
-// Whether the four-lane kernels run: the machine has AVX and they are allowed.
+// Whether the four-lane kernels run: the machine has AVX2 and they are allowed.
 bool wideLanes();
 // Allows or forbids them (allowed at start); results are the same either way, which
 // the tests compare.
@@ -42,6 +47,8 @@ struct PlainLanes2 {
     static PlainLanes2 load(const double* p) { return {{p[0], p[1]}}; }
     // The y of p[0] and p[1].
     static PlainLanes2 yOf(const SpectrumPoint* p) { return {{p[0].y, p[1].y}}; }
+    static PlainLanes2 loadPointOrder(const double* p) { return load(p); }
+    static PlainLanes2 yOfPointOrder(const SpectrumPoint* p) { return yOf(p); }
     void store(double* p) const
     {
         p[0] = v[0];
@@ -92,6 +99,8 @@ struct SseLanes2 {
     {
         return {_mm_unpackhi_pd(_mm_loadu_pd(&p[0].x), _mm_loadu_pd(&p[1].x))};
     }
+    static SseLanes2 loadPointOrder(const double* p) { return load(p); }
+    static SseLanes2 yOfPointOrder(const SpectrumPoint* p) { return yOf(p); }
     void store(double* p) const { _mm_storeu_pd(p, v); }
     static void storePoints(SpectrumPoint* p, SseLanes2 x, SseLanes2 y)
     {
@@ -127,14 +136,14 @@ using Lanes2 = SseLanes2;
 using Lanes2 = PlainLanes2;
 #endif
 
-#if defined(KV_HAVE_AVX_LANES)
-struct AvxLanes4 {
+#if defined(KV_HAVE_AVX2_LANES)
+struct Avx2Lanes4 {
     static constexpr int kLanes = 4;
     __m256d v;
 
-    KV_AVX static AvxLanes4 all(double a) { return {_mm256_set1_pd(a)}; }
-    KV_AVX static AvxLanes4 load(const double* p) { return {_mm256_loadu_pd(p)}; }
-    KV_AVX static AvxLanes4 yOf(const SpectrumPoint* p)
+    KV_AVX2 static Avx2Lanes4 all(double a) { return {_mm256_set1_pd(a)}; }
+    KV_AVX2 static Avx2Lanes4 load(const double* p) { return {_mm256_loadu_pd(p)}; }
+    KV_AVX2 static Avx2Lanes4 yOf(const SpectrumPoint* p)
     {
         // {x0 y0 x2 y2} and {x1 y1 x3 y3}, whose odd lanes are y0 y1 y2 y3.
         const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p[0].x)),
@@ -143,38 +152,47 @@ struct AvxLanes4 {
                                                  _mm_loadu_pd(&p[3].x), 1);
         return {_mm256_unpackhi_pd(even, odd)};
     }
-    KV_AVX void store(double* p) const { _mm256_storeu_pd(p, v); }
-    KV_AVX static void storePoints(SpectrumPoint* p, AvxLanes4 x, AvxLanes4 y)
+    // p[0, 4) in the lanes 0 2 1 3.
+    KV_AVX2 static Avx2Lanes4 loadPointOrder(const double* p)
     {
-        const __m256d even = _mm256_unpacklo_pd(x.v, y.v); // x0 y0 x2 y2
-        const __m256d odd = _mm256_unpackhi_pd(x.v, y.v);  // x1 y1 x3 y3
-        _mm256_storeu_pd(&p[0].x, _mm256_permute2f128_pd(even, odd, 0x20));
-        _mm256_storeu_pd(&p[2].x, _mm256_permute2f128_pd(even, odd, 0x31));
+        return {_mm256_permute4x64_pd(_mm256_loadu_pd(p), _MM_SHUFFLE(3, 1, 2, 0))};
     }
-    KV_AVX double lane(int k) const
+    KV_AVX2 static Avx2Lanes4 yOfPointOrder(const SpectrumPoint* p)
+    {
+        // The odd lanes of {x0 y0 x1 y1} and {x2 y2 x3 y3}: y0 y2 y1 y3.
+        return {_mm256_unpackhi_pd(_mm256_loadu_pd(&p[0].x), _mm256_loadu_pd(&p[2].x))};
+    }
+    KV_AVX2 void store(double* p) const { _mm256_storeu_pd(p, v); }
+    // x and y in point order.
+    KV_AVX2 static void storePoints(SpectrumPoint* p, Avx2Lanes4 x, Avx2Lanes4 y)
+    {
+        _mm256_storeu_pd(&p[0].x, _mm256_unpacklo_pd(x.v, y.v)); // x0 y0 x1 y1
+        _mm256_storeu_pd(&p[2].x, _mm256_unpackhi_pd(x.v, y.v)); // x2 y2 x3 y3
+    }
+    KV_AVX2 double lane(int k) const
     {
         double a[4];
         _mm256_storeu_pd(a, v);
         return a[k];
     }
 
-    KV_AVX friend AvxLanes4 operator+(AvxLanes4 a, AvxLanes4 b) { return {_mm256_add_pd(a.v, b.v)}; }
-    KV_AVX friend AvxLanes4 operator-(AvxLanes4 a, AvxLanes4 b) { return {_mm256_sub_pd(a.v, b.v)}; }
-    KV_AVX friend AvxLanes4 operator*(AvxLanes4 a, AvxLanes4 b) { return {_mm256_mul_pd(a.v, b.v)}; }
-    KV_AVX friend AvxLanes4 operator/(AvxLanes4 a, AvxLanes4 b) { return {_mm256_div_pd(a.v, b.v)}; }
-    KV_AVX static AvxLanes4 min(AvxLanes4 m, AvxLanes4 v) { return {_mm256_min_pd(v.v, m.v)}; }
-    KV_AVX static AvxLanes4 max(AvxLanes4 m, AvxLanes4 v) { return {_mm256_max_pd(v.v, m.v)}; }
-    KV_AVX static AvxLanes4 abs(AvxLanes4 a) { return {_mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v)}; }
-    KV_AVX static AvxLanes4 straddle(AvxLanes4 a, AvxLanes4 b)
+    KV_AVX2 friend Avx2Lanes4 operator+(Avx2Lanes4 a, Avx2Lanes4 b) { return {_mm256_add_pd(a.v, b.v)}; }
+    KV_AVX2 friend Avx2Lanes4 operator-(Avx2Lanes4 a, Avx2Lanes4 b) { return {_mm256_sub_pd(a.v, b.v)}; }
+    KV_AVX2 friend Avx2Lanes4 operator*(Avx2Lanes4 a, Avx2Lanes4 b) { return {_mm256_mul_pd(a.v, b.v)}; }
+    KV_AVX2 friend Avx2Lanes4 operator/(Avx2Lanes4 a, Avx2Lanes4 b) { return {_mm256_div_pd(a.v, b.v)}; }
+    KV_AVX2 static Avx2Lanes4 min(Avx2Lanes4 m, Avx2Lanes4 v) { return {_mm256_min_pd(v.v, m.v)}; }
+    KV_AVX2 static Avx2Lanes4 max(Avx2Lanes4 m, Avx2Lanes4 v) { return {_mm256_max_pd(v.v, m.v)}; }
+    KV_AVX2 static Avx2Lanes4 abs(Avx2Lanes4 a) { return {_mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v)}; }
+    KV_AVX2 static Avx2Lanes4 straddle(Avx2Lanes4 a, Avx2Lanes4 b)
     {
         const __m256d mid = _mm256_permute2f128_pd(a.v, b.v, 0x21); // a2 a3 b0 b1
         return {_mm256_shuffle_pd(mid, b.v, 0x5)};                  // a3 b0 b1 b2
     }
-    KV_AVX static int less(AvxLanes4 a, AvxLanes4 b)
+    KV_AVX2 static int less(Avx2Lanes4 a, Avx2Lanes4 b)
     {
         return _mm256_movemask_pd(_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ));
     }
-    KV_AVX static AvxLanes4 whereLess(AvxLanes4 s, AvxLanes4 t, AvxLanes4 v)
+    KV_AVX2 static Avx2Lanes4 whereLess(Avx2Lanes4 s, Avx2Lanes4 t, Avx2Lanes4 v)
     {
         return {_mm256_or_pd(v.v, _mm256_cmp_pd(s.v, t.v, _CMP_NLT_UQ))};
     }

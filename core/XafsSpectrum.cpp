@@ -76,7 +76,7 @@ struct CurvePass {
 
 // The backgrounds (when drawn) and the four normalised curves at every point, each
 // point on its own with the quotients of the definitions, and their extremes folded on
-// the way. Whole groups of lanes first, then the last points one by one.
+// the way. Whole groups of lanes first, in point order, then the last points one by one.
 template <class L, class Bg>
 void drawCurves(CurvePass& c)
 {
@@ -88,6 +88,13 @@ void drawCurves(CurvePass& c)
     const L one = L::all(1.0);
     // In locals of their own, which stay in registers.
     Extremes<L> rPre, rPost, rNorm, rDnPostBase, rDnpb;
+    // The curves in locals, which the stores into them cannot alias.
+    SpectrumPoint* const oPre = c.out[kPre];
+    SpectrumPoint* const oPost = c.out[kPost];
+    SpectrumPoint* const oNorm = c.out[kNorm];
+    SpectrumPoint* const oDnPostBase = c.out[kDnPostBase];
+    SpectrumPoint* const oNormPlus1 = c.out[kNormPlus1];
+    SpectrumPoint* const oDnpb = c.out[kDnpb];
     // The curves at the points load() reads, handed to put(curve, values).
     auto draw = [&](auto load, L y, auto put) {
         const L preI = pre.at(load);
@@ -99,27 +106,27 @@ void drawCurves(CurvePass& c)
         if (Bg::drawn) {
             rPre.add(preI);
             rPost.add(postI);
-            put(kPre, preI);
-            put(kPost, postI);
+            put(oPre, preI);
+            put(oPost, postI);
         }
         rNorm.add(overJump);
         rDnPostBase.add(dnPostBase);
         rDnpb.add(dnpb);
-        put(kNorm, overJump);
-        put(kDnPostBase, dnPostBase);
-        put(kNormPlus1, overJump + one);
-        put(kDnpb, dnpb);
+        put(oNorm, overJump);
+        put(oDnPostBase, dnPostBase);
+        put(oNormPlus1, overJump + one);
+        put(oDnpb, dnpb);
     };
-    SpectrumPoint* const* out = c.out;
     int i = 0;
     for (; i + L::kLanes <= n; i += L::kLanes) {
-        const L x = L::load(X + i);
-        draw([i](const double* a) { return L::load(a + i); }, L::yOf(mu + i),
-             [&](int k, L v) { L::storePoints(out[k] + i, x, v); });
+        const L x = L::loadPointOrder(X + i);
+        draw([i](const double* a) { return L::loadPointOrder(a + i); }, L::yOfPointOrder(mu + i),
+             [i, x](SpectrumPoint* curve, L v) { L::storePoints(curve + i, x, v); });
     }
     for (; i < n; ++i) {
+        const double x = X[i];
         draw([i](const double* a) { return L::all(a[i]); }, L::all(mu[i].y),
-             [&](int k, L v) { out[k][i] = {X[i], v.lane(0)}; });
+             [i, x](SpectrumPoint* curve, L v) { curve[i] = {x, v.lane(0)}; });
     }
     const Extremes<L>* ranges[kCurves] = {&rPre, &rPost, &rNorm, &rDnPostBase, nullptr, &rDnpb};
     for (int k = 0; k < kCurves; ++k) {
@@ -225,33 +232,33 @@ int edgeIndex(const EdgePass& e)
 }
 
 // The passes on two lanes, or on four where the machine has them.
-#if defined(KV_HAVE_AVX_LANES)
+#if defined(KV_HAVE_AVX2_LANES)
 template <class Bg>
-KV_AVX_KERNEL void drawCurvesAvx(CurvePass& c)
+KV_AVX2_KERNEL void drawCurvesAvx2(CurvePass& c)
 {
-    drawCurves<AvxLanes4, Bg>(c);
+    drawCurves<Avx2Lanes4, Bg>(c);
 }
-KV_AVX_KERNEL int edgeIndexAvx(const EdgePass& e)
+KV_AVX2_KERNEL int edgeIndexAvx2(const EdgePass& e)
 {
-    return edgeIndex<AvxLanes4>(e);
+    return edgeIndex<Avx2Lanes4>(e);
 }
 #endif
 
 template <template <class> class Bg>
 void drawCurvesOn(CurvePass& c)
 {
-#if defined(KV_HAVE_AVX_LANES)
+#if defined(KV_HAVE_AVX2_LANES)
     if (wideLanes())
-        return drawCurvesAvx<Bg<AvxLanes4>>(c);
+        return drawCurvesAvx2<Bg<Avx2Lanes4>>(c);
 #endif
     drawCurves<Lanes2, Bg<Lanes2>>(c);
 }
 
 int edgeIndexOn(const EdgePass& e)
 {
-#if defined(KV_HAVE_AVX_LANES)
+#if defined(KV_HAVE_AVX2_LANES)
     if (wideLanes())
-        return edgeIndexAvx(e);
+        return edgeIndexAvx2(e);
 #endif
     return edgeIndex<Lanes2>(e);
 }
