@@ -6,8 +6,9 @@
 // descriptor cost a few microseconds of every request; this one sleeps on a semaphore
 // and does nothing else. A condition variable would do the same, but its mutex costs
 // one more system call per request: a waiter woken from it takes the mutex back marked
-// as contended, so the unlock that follows always calls into the kernel. Timers and socket notifiers have no place on such a
-// thread: asking for one is reported and has no effect.
+// as contended, so the unlock that follows always calls into the kernel. Timers and
+// socket notifiers have no place on such a thread: asking for one is reported and has
+// no effect.
 
 #include <QAbstractEventDispatcher>
 
