@@ -227,6 +227,23 @@ inline double deviation(double v, double y)
     return sum;
 }
 
+// The points (E_i, y_i) as the curve's own, with the range that Spectrum::fill gives
+// them. On energies that rise strictly the x range is set by the ends; the y range is
+// folded in lanes, to the same extremes.
+void placeFitted(Spectrum& curve, const double* E, const double* y, int n, bool rises)
+{
+    if (!rises || n == 0) {
+        curve.fill(n, [&](int i) { return SpectrumPoint{E[i], y[i]}; });
+        return;
+    }
+    SpectrumPoint* p = curve.points.rewrite(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        p[i] = {E[i], y[i]};
+    curve.min.x = std::min(1e300, E[0]);
+    curve.max.x = std::max(-1e300, E[n - 1]);
+    yRangeOf(p, n, curve.min.y, curve.max.y);
+}
+
 // The sample points in the fit window [lo, hi] or the curve window [loC, hiC] of one
 // request, and what the residual needs to read the fitted curve at its own points
 // instead of searching it: the sample's dnpb lies at the points' energies to the bit,
@@ -235,6 +252,7 @@ inline double deviation(double v, double y)
 // sample points, which the residual leaves out, are on the curve or not.
 struct Selection {
     int points = 0, fit = 0, curve = 0;
+    bool curveRises = false; // the curve's energies rise strictly (no NaN, no -inf)
     bool residualAtPoints = false;
     int fitFrom = 0;
     bool firstOnCurve = false, lastOnCurve = false;
@@ -277,6 +295,7 @@ struct Selection {
                 fitT[i] = isMLCF ? sp[i].y : dnpb[i].y;
             }
             sel.points = sel.fit = sel.curve = N;
+            sel.curveRises = true;
             sel.residualAtPoints = apart == 0;
             sel.firstOnCurve = sel.lastOnCurve = true;
             return sel;
@@ -319,6 +338,7 @@ struct Selection {
     sel.points = nPoints;
     sel.fit = nFit;
     sel.curve = nCurve;
+    sel.curveRises = rising;
     sel.residualAtPoints = apart == 0 && rising && fitOnCurve;
     sel.fitFrom = fitFrom;
     sel.firstOnCurve = N > 0 && onCurve(0);
@@ -643,23 +663,26 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
     r.coefsXJump = keepInto(kept.coefsXJump, cXJump, n);
 
     // The fitted curve, the dnpb-based combination for MLCF too; its points are those
-    // the normalisation would start from, also while it is left pending.
-    auto fitted = [&](int i) {
-        double f = 0.0;
-        for (int j = 0; j < n; ++j)
-            f += c[j] * curveV[std::size_t(j) * std::size_t(nCurve) + std::size_t(i)];
-        return SpectrumPoint{curveE[i], f};
-    };
+    // the normalisation would start from, also while it is left pending. Each value is
+    // 0 plus the terms in the order of the references, summed a reference at a time
+    // along the points, which keeps every point's additions in that order.
+    w.fittedY.assign(std::size_t(nCurve), 0.0);
+    double* fittedY = w.fittedY.data();
+    for (int j = 0; j < n; ++j) {
+        const double cj = c[j];
+        const double* v = curveV + std::size_t(j) * std::size_t(nCurve);
+        for (int i = 0; i < nCurve; ++i)
+            fittedY[i] += cj * v[i];
+    }
+    Spectrum curve;
+    Spectrum& fittedCurve = contAccess ? static_cast<Spectrum&>(r.fitted) : curve;
+    fittedCurve.points = std::move(kept.fitted);
+    placeFitted(fittedCurve, curveE, fittedY, nCurve, sel.curveRises);
     if (contAccess) {
-        r.fitted.points = std::move(kept.fitted);
-        r.fitted.fill(nCurve, fitted);
         r.fitted.name = fittedName;
         r.fitted.useVictoreen = false;
         r.fittedPending = true;
     } else {
-        Spectrum curve;
-        curve.points = std::move(kept.fitted);
-        curve.fill(nCurve, fitted);
         r.fitted = XafsSpectrum(curve, fittedName, false, 0.0);
     }
     kept.fitted = r.fitted.points;

@@ -636,6 +636,12 @@ private slots:
             QCOMPARE(p.x, E[i]);
             QVERIFY2(p.y == expected, qPrintable(QString::number(p.y - expected)));
         }
+        // The curve's range is the one its points give when added one by one.
+        Spectrum added;
+        for (const SpectrumPoint& p : r.fitted.points)
+            added.addPoint(p.x, p.y);
+        added.use = r.fitted.use;
+        QVERIFY(samefit::sameCurve(static_cast<const Spectrum&>(r.fitted), added));
     }
 
     // Two measured-shaped references mixed 0.3 / 0.7 with noise, each normalised as
