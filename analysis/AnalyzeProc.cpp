@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Windows a point of the sample is in.
@@ -279,21 +283,53 @@ struct Selection {
     // with what the general pass below would give; any other request takes that pass.
     auto inBoth = [&](double E) { return lo <= E && E <= hi && loC <= E && E <= hiC; };
     if (dnpbPerPoint && N > 0) {
+        // The targets are written as they would be if the pass succeeds; the general
+        // pass writes its own over them otherwise.
+        const SpectrumPoint* fitFrom = isMLCF ? sp : dnpb;
         std::uint64_t apart = 0, falls = 0;
         double before = -std::numeric_limits<double>::infinity();
-        for (int i = 0; i < N; ++i) {
+        int i = 0;
+#ifdef __SSE2__
+        // Two points at a time; the vector operations round as the scalar ones do.
+        if (N >= 2) {
+            const __m128d shifts = _mm_set1_pd(shift);
+            const __m128d dEs = _mm_set1_pd(dE);
+            __m128d apartV = _mm_setzero_pd();
+            __m128d fallsV = _mm_setzero_pd();
+            __m128d last = _mm_set1_pd(before);
+            for (; i + 2 <= N; i += 2) {
+                const __m128d s0 = _mm_loadu_pd(&sp[i].x);
+                const __m128d s1 = _mm_loadu_pd(&sp[i + 1].x);
+                const __m128d d0 = _mm_loadu_pd(&dnpb[i].x);
+                const __m128d d1 = _mm_loadu_pd(&dnpb[i + 1].x);
+                const __m128d E = _mm_sub_pd(_mm_sub_pd(_mm_unpacklo_pd(s0, s1), shifts), dEs);
+                _mm_storeu_pd(pointE + i, E);
+                apartV = _mm_or_pd(apartV, _mm_xor_pd(_mm_sub_pd(_mm_unpacklo_pd(d0, d1), dEs), E));
+                // The energies before these two: the last of the pair before, the first here.
+                fallsV = _mm_or_pd(fallsV, _mm_cmpnlt_pd(_mm_shuffle_pd(last, E, 1), E));
+                last = E;
+                _mm_storeu_pd(curveT + i, _mm_unpackhi_pd(d0, d1));
+                _mm_storeu_pd(fitT + i, _mm_unpackhi_pd(_mm_loadu_pd(&fitFrom[i].x),
+                                                        _mm_loadu_pd(&fitFrom[i + 1].x)));
+            }
+            std::uint64_t lanes[2];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_castpd_si128(apartV));
+            apart = lanes[0] | lanes[1];
+            falls = std::uint64_t(_mm_movemask_pd(fallsV) != 0);
+            before = pointE[i - 1];
+        }
+#endif
+        for (; i < N; ++i) {
             const double E = sp[i].x - shift - dE;
             pointE[i] = E;
             apart |= bitsOf(dnpb[i].x - dE) ^ bitsOf(E);
             falls |= std::uint64_t(!(before < E));
             before = E;
+            curveT[i] = dnpb[i].y;
+            fitT[i] = fitFrom[i].y;
         }
         if (falls == 0 && inBoth(pointE[0]) && inBoth(pointE[N - 1])) {
             std::fill(inWindow, inWindow + N, char(kFit | kCurve));
-            for (int i = 0; i < N; ++i) {
-                curveT[i] = dnpb[i].y;
-                fitT[i] = isMLCF ? sp[i].y : dnpb[i].y;
-            }
             sel.points = sel.fit = sel.curve = N;
             sel.curveRises = true;
             sel.residualAtPoints = apart == 0;
