@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Windows a point of the sample is in.
@@ -227,6 +231,23 @@ inline double deviation(double v, double y)
     return sum;
 }
 
+// The points (E_i, y_i) as the curve's own, with the range that Spectrum::fill gives
+// them. On energies that rise strictly the x range is set by the ends; the y range is
+// folded in lanes, to the same extremes.
+void placeFitted(Spectrum& curve, const double* E, const double* y, int n, bool rises)
+{
+    if (!rises || n == 0) {
+        curve.fill(n, [&](int i) { return SpectrumPoint{E[i], y[i]}; });
+        return;
+    }
+    SpectrumPoint* p = curve.points.rewrite(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        p[i] = {E[i], y[i]};
+    curve.min.x = std::min(1e300, E[0]);
+    curve.max.x = std::max(-1e300, E[n - 1]);
+    yRangeOf(p, n, curve.min.y, curve.max.y);
+}
+
 // The sample points in the fit window [lo, hi] or the curve window [loC, hiC] of one
 // request, and what the residual needs to read the fitted curve at its own points
 // instead of searching it: the sample's dnpb lies at the points' energies to the bit,
@@ -235,6 +256,7 @@ inline double deviation(double v, double y)
 // sample points, which the residual leaves out, are on the curve or not.
 struct Selection {
     int points = 0, fit = 0, curve = 0;
+    bool curveRises = false; // the curve's energies rise strictly (no NaN, no -inf)
     bool residualAtPoints = false;
     int fitFrom = 0;
     bool firstOnCurve = false, lastOnCurve = false;
@@ -261,22 +283,55 @@ struct Selection {
     // with what the general pass below would give; any other request takes that pass.
     auto inBoth = [&](double E) { return lo <= E && E <= hi && loC <= E && E <= hiC; };
     if (dnpbPerPoint && N > 0) {
+        // The targets are written as they would be if the pass succeeds; the general
+        // pass writes its own over them otherwise.
+        const SpectrumPoint* fitFrom = isMLCF ? sp : dnpb;
         std::uint64_t apart = 0, falls = 0;
         double before = -std::numeric_limits<double>::infinity();
-        for (int i = 0; i < N; ++i) {
+        int i = 0;
+#ifdef __SSE2__
+        // Two points at a time; the vector operations round as the scalar ones do.
+        if (N >= 2) {
+            const __m128d shifts = _mm_set1_pd(shift);
+            const __m128d dEs = _mm_set1_pd(dE);
+            __m128d apartV = _mm_setzero_pd();
+            __m128d fallsV = _mm_setzero_pd();
+            __m128d last = _mm_set1_pd(before);
+            for (; i + 2 <= N; i += 2) {
+                const __m128d s0 = _mm_loadu_pd(&sp[i].x);
+                const __m128d s1 = _mm_loadu_pd(&sp[i + 1].x);
+                const __m128d d0 = _mm_loadu_pd(&dnpb[i].x);
+                const __m128d d1 = _mm_loadu_pd(&dnpb[i + 1].x);
+                const __m128d E = _mm_sub_pd(_mm_sub_pd(_mm_unpacklo_pd(s0, s1), shifts), dEs);
+                _mm_storeu_pd(pointE + i, E);
+                apartV = _mm_or_pd(apartV, _mm_xor_pd(_mm_sub_pd(_mm_unpacklo_pd(d0, d1), dEs), E));
+                // The energies before these two: the last of the pair before, the first here.
+                fallsV = _mm_or_pd(fallsV, _mm_cmpnlt_pd(_mm_shuffle_pd(last, E, 1), E));
+                last = E;
+                _mm_storeu_pd(curveT + i, _mm_unpackhi_pd(d0, d1));
+                _mm_storeu_pd(fitT + i, _mm_unpackhi_pd(_mm_loadu_pd(&fitFrom[i].x),
+                                                        _mm_loadu_pd(&fitFrom[i + 1].x)));
+            }
+            std::uint64_t lanes[2];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_castpd_si128(apartV));
+            apart = lanes[0] | lanes[1];
+            falls = std::uint64_t(_mm_movemask_pd(fallsV) != 0);
+            before = pointE[i - 1];
+        }
+#endif
+        for (; i < N; ++i) {
             const double E = sp[i].x - shift - dE;
             pointE[i] = E;
             apart |= bitsOf(dnpb[i].x - dE) ^ bitsOf(E);
             falls |= std::uint64_t(!(before < E));
             before = E;
+            curveT[i] = dnpb[i].y;
+            fitT[i] = fitFrom[i].y;
         }
         if (falls == 0 && inBoth(pointE[0]) && inBoth(pointE[N - 1])) {
             std::fill(inWindow, inWindow + N, char(kFit | kCurve));
-            for (int i = 0; i < N; ++i) {
-                curveT[i] = dnpb[i].y;
-                fitT[i] = isMLCF ? sp[i].y : dnpb[i].y;
-            }
             sel.points = sel.fit = sel.curve = N;
+            sel.curveRises = true;
             sel.residualAtPoints = apart == 0;
             sel.firstOnCurve = sel.lastOnCurve = true;
             return sel;
@@ -319,6 +374,7 @@ struct Selection {
     sel.points = nPoints;
     sel.fit = nFit;
     sel.curve = nCurve;
+    sel.curveRises = rising;
     sel.residualAtPoints = apart == 0 && rising && fitOnCurve;
     sel.fitFrom = fitFrom;
     sel.firstOnCurve = N > 0 && onCurve(0);
@@ -643,23 +699,26 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
     r.coefsXJump = keepInto(kept.coefsXJump, cXJump, n);
 
     // The fitted curve, the dnpb-based combination for MLCF too; its points are those
-    // the normalisation would start from, also while it is left pending.
-    auto fitted = [&](int i) {
-        double f = 0.0;
-        for (int j = 0; j < n; ++j)
-            f += c[j] * curveV[std::size_t(j) * std::size_t(nCurve) + std::size_t(i)];
-        return SpectrumPoint{curveE[i], f};
-    };
+    // the normalisation would start from, also while it is left pending. Each value is
+    // 0 plus the terms in the order of the references, summed a reference at a time
+    // along the points, which keeps every point's additions in that order.
+    w.fittedY.assign(std::size_t(nCurve), 0.0);
+    double* fittedY = w.fittedY.data();
+    for (int j = 0; j < n; ++j) {
+        const double cj = c[j];
+        const double* v = curveV + std::size_t(j) * std::size_t(nCurve);
+        for (int i = 0; i < nCurve; ++i)
+            fittedY[i] += cj * v[i];
+    }
+    Spectrum curve;
+    Spectrum& fittedCurve = contAccess ? static_cast<Spectrum&>(r.fitted) : curve;
+    fittedCurve.points = std::move(kept.fitted);
+    placeFitted(fittedCurve, curveE, fittedY, nCurve, sel.curveRises);
     if (contAccess) {
-        r.fitted.points = std::move(kept.fitted);
-        r.fitted.fill(nCurve, fitted);
         r.fitted.name = fittedName;
         r.fitted.useVictoreen = false;
         r.fittedPending = true;
     } else {
-        Spectrum curve;
-        curve.points = std::move(kept.fitted);
-        curve.fill(nCurve, fitted);
         r.fitted = XafsSpectrum(curve, fittedName, false, 0.0);
     }
     kept.fitted = r.fitted.points;

@@ -102,7 +102,8 @@ private:
         std::vector<int> refRows;
         std::vector<double> pointE;
         std::vector<char> inWindow;
-        std::vector<double> fitT, curveE, curveT, curveV, values, query, coefs, coefsXJump;
+        std::vector<double> fitT, curveE, curveT, curveV, values, query, coefs, coefsXJump,
+            fittedY;
         std::vector<double> cells;
         std::vector<double*> rows;
         std::vector<int> perm;

@@ -31,6 +31,25 @@ signals:
                           double sE0, double eE0, quint64 requestId);
 };
 
+// Takes the worker's requests and answers each at once with an empty result: what
+// the delivery alone costs, the arguments copied into and out of the events as for a
+// real fit.
+class Answerer : public QObject {
+    Q_OBJECT
+public slots:
+    void analyzeSpectrum0(const XafsSpectrum&, const QVector<LCFRefInput>&, bool isMLCF, double,
+                          double, quint64 requestId)
+    {
+        LCFFitResult r;
+        r.isMLCF = isMLCF;
+        r.requestId = requestId;
+        r.continuous = true;
+        emit finished(r);
+    }
+signals:
+    void finished(const LCFFitResult& r);
+};
+
 namespace {
 
 const int kPoints = 400;
@@ -173,6 +192,42 @@ BENCHMARK(BM_LinearCombinationDelivered)
     ->Args({2, 1, 1})
     ->Args({4, 1, 1})
     ->UseRealTime();
+
+// The parts of the delivered fit above: the request queued to a worker that answers
+// at once, with the sample normalised here first or not.
+void BM_DeliveryOnly(benchmark::State& state)
+{
+    const bool normalise = state.range(0) != 0;
+    const Inputs in = makeInputs(2);
+    registerAnalysisTypes();
+    QThread thread;
+    thread.setEventDispatcher(new PostedEventsDispatcher);
+    auto* answerer = new Answerer;
+    answerer->moveToThread(&thread);
+    thread.start();
+    Requester requester;
+    QObject::connect(&requester, &Requester::analyzeSpectrum0, answerer, &Answerer::analyzeSpectrum0);
+    QObject receiver;
+    LCFFitResult kept;
+    quint64 id = 0, answered = 0;
+    QObject::connect(answerer, &Answerer::finished, &receiver, [&](const LCFFitResult& r) {
+        kept = r;
+        answered = r.requestId;
+    });
+    for (auto _ : state) {
+        const XafsSpectrum sample = normalise ? XafsSpectrum(in.mu, "sample", true, 0.0) : in.sample;
+        emit requester.analyzeSpectrum0(sample, in.refs, false, 6900.0, 8100.0, ++id);
+        while (answered != id)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    thread.quit();
+    thread.wait();
+    delete answerer;
+    state.counters["fits/s"] = benchmark::Counter(double(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+    state.SetLabel(normalise ? "sample normalised, no fit" : "delivery alone");
+}
+BENCHMARK(BM_DeliveryOnly)->ArgNames({"normalise"})->Arg(0)->Arg(1)->UseRealTime();
 
 void BM_Elements(benchmark::State& state)
 {

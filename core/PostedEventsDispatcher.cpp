@@ -3,42 +3,55 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <cerrno>
+
 PostedEventsDispatcher::PostedEventsDispatcher(QObject* parent) : QAbstractEventDispatcher(parent)
 {
+    sem_init(&posted_, 0, 0);
+}
+
+PostedEventsDispatcher::~PostedEventsDispatcher()
+{
+    sem_destroy(&posted_);
+}
+
+void PostedEventsDispatcher::waitForPost()
+{
+    while (sem_wait(&posted_) != 0 && errno == EINTR) {
+    }
+}
+
+bool PostedEventsDispatcher::takeWakeUp()
+{
+    if (!wakeUpPending_.exchange(false))
+        return false;
+    // The post that goes with it has been made or is a few instructions away.
+    waitForPost();
+    return true;
 }
 
 bool PostedEventsDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        interrupted_ = false;
-    }
+    interrupted_.store(false);
     emit awake();
-    // Posting wakes us up; a wake-up taken here is one the posted events below answer,
-    // and one that comes while they are sent keeps the wait below from sleeping.
-    bool posted;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        posted = wakeUpPending_;
-        wakeUpPending_ = false;
-    }
+    // Posting wakes us up; a wake-up taken here is one the posted events below answer
+    // (each event is queued before its wake-up), and one that comes while they are sent
+    // keeps the wait below from sleeping.
+    const bool posted = takeWakeUp();
     QCoreApplication::sendPostedEvents();
     if (!(flags & QEventLoop::WaitForMoreEvents))
         return posted;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (interrupted_)
-            return true;
-        if (!wakeUpPending_) {
-            lock.unlock();
-            emit aboutToBlock();
-            lock.lock();
-            woken_.wait(lock, [this] { return wakeUpPending_ || interrupted_; });
-        }
-        if (interrupted_)
-            return true;
-        wakeUpPending_ = false;
+    if (interrupted_.load())
+        return true;
+    if (!takeWakeUp()) {
+        emit aboutToBlock();
+        // Sleeps until the next wakeUp or interrupt posts; an interrupt that came before
+        // the check above was seen there, and any later one posts.
+        waitForPost();
+        wakeUpPending_.store(false);
     }
+    if (interrupted_.load())
+        return true;
     emit awake();
     QCoreApplication::sendPostedEvents();
     return true;
@@ -46,8 +59,7 @@ bool PostedEventsDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
 
 bool PostedEventsDispatcher::hasPendingEvents()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return wakeUpPending_;
+    return wakeUpPending_.load();
 }
 
 void PostedEventsDispatcher::registerSocketNotifier(QSocketNotifier*)
@@ -85,20 +97,14 @@ int PostedEventsDispatcher::remainingTime(int)
 
 void PostedEventsDispatcher::wakeUp()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        wakeUpPending_ = true;
-    }
-    woken_.notify_one();
+    if (!wakeUpPending_.exchange(true))
+        sem_post(&posted_);
 }
 
 void PostedEventsDispatcher::interrupt()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        interrupted_ = true;
-    }
-    woken_.notify_one();
+    interrupted_.store(true);
+    wakeUp();
 }
 
 void PostedEventsDispatcher::flush() {}

@@ -636,6 +636,12 @@ private slots:
             QCOMPARE(p.x, E[i]);
             QVERIFY2(p.y == expected, qPrintable(QString::number(p.y - expected)));
         }
+        // The curve's range is the one its points give when added one by one.
+        Spectrum added;
+        for (const SpectrumPoint& p : r.fitted.points)
+            added.addPoint(p.x, p.y);
+        added.use = r.fitted.use;
+        QVERIFY(samefit::sameCurve(static_cast<const Spectrum&>(r.fitted), added));
     }
 
     // Two measured-shaped references mixed 0.3 / 0.7 with noise, each normalised as
@@ -699,8 +705,11 @@ private slots:
         QTest::addColumn<bool>("isMLCF");
         QTest::addColumn<double>("shift");
         QTest::addColumn<double>("dE");
-        QTest::addColumn<int>("order");   // 0 rising, 1 falling, 2 an energy repeated
-        QTest::addColumn<int>("dnpb");    // 0 at the points, 1 one ulp off, 2 one point short
+        // 0 rising, 1 falling, 2 an energy repeated, 3 a step back at the next point
+        QTest::addColumn<int>("order");
+        // 0 at the points, 1 one ulp off, 2 one point short, 3 and 4 only point 21 or
+        // only point 20 one ulp off
+        QTest::addColumn<int>("dnpb");
         QTest::addColumn<double>("refFrom");
         QTest::addColumn<double>("refTo");
         QTest::addColumn<double>("sE0");
@@ -743,6 +752,12 @@ private slots:
             << 0.0 << 1e6 << 0.0 << 0;
         QTest::newRow("a repeated energy") << false << 0.0 << 0.0 << 2 << 0 << 7000.0 << 7100.0
             << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("a step back, one point on") << false << 0.0 << 0.0 << 3 << 0 << 7000.0
+            << 7100.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("dnpb point 21 one ulp off") << false << 0.3 << 0.2 << 0 << 3 << 6990.0
+            << 7110.0 << 0.0 << 1e6 << 0.0 << 0;
+        QTest::newRow("dnpb point 20 one ulp off") << false << 0.3 << 0.2 << 0 << 4 << 6990.0
+            << 7110.0 << 0.0 << 1e6 << 0.0 << 0;
         QTest::newRow("fit below the curve window") << false << 0.0 << 0.0 << 0 << 0 << -7030.0
             << 7100.0 << -1e6 << 1e6 << 0.0 << 0;
     }
@@ -770,6 +785,8 @@ private slots:
             std::reverse(E.begin(), E.end());
         if (order == 2)
             E[20] = E[19];
+        if (order == 3)
+            E[21] = E[20] - 1;
         auto mix = [](double e) {
             return 0.3 * shapeValue(0, e) + 0.7 * shapeValue(1, e) + 0.01 * std::sin(e);
         };
@@ -778,12 +795,14 @@ private slots:
         s.shift = shift;
         s.dE = dE;
         s.dMut = 0.8;
-        for (double e : E) {
+        for (int i = 0; i < E.size(); ++i) {
+            const double e = E[i];
             const double x = e + shift + dE;
             s.addPoint(x, 1 + mix(e));
             const double at = x - s.appliedShift();
             const double y = e != 7040 || target == 0 ? mix(e) : target == 1 ? 0.0 : qQNaN();
-            s.dnpb.addPoint(dnpb == 1 ? std::nextafter(at, 1e9) : at, y);
+            const bool off = dnpb == 1 || (dnpb == 3 && i == 21) || (dnpb == 4 && i == 20);
+            s.dnpb.addPoint(off ? std::nextafter(at, 1e9) : at, y);
             s.dnPostBase.addPoint(at, mix(e));
         }
         if (dnpb == 2)
