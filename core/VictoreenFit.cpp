@@ -332,11 +332,26 @@ bool VictoreenFit::fitBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit
                            bool victoreenModel, bool keepCurve)
 {
     bool fResult = false, gResult = false;
-    const bool fSolved = f.solve(s, grid, fLo, fHi, victoreenModel, fResult);
-    const bool gSolved = g.solve(s, grid, gLo, gHi, victoreenModel, gResult);
+    Window fw, gw;
+    const bool fSolvable = f.prepare(s, grid, fLo, fHi, victoreenModel, fw);
+    const bool gSolvable = g.prepare(s, grid, gLo, gHi, victoreenModel, gw);
     // One spectrum and one model: both fits have enough points, or neither has.
-    if (!fSolved || !gSolved)
+    if (!fSolvable || !gSolvable)
         return false;
+    if (fw.haveKnown && gw.haveKnown) {
+        // Each sum with the data is a chain of additions that waits for the one before;
+        // the two windows are summed side by side, each in its own index order.
+        double fData[3], gData[3];
+        dataSumsBoth(s, grid, victoreenModel, fw, gw, fData, gData);
+        f.solveIn(s, grid, fLo, fHi, fw, fData, fResult);
+        g.solveIn(s, grid, gLo, gHi, gw, gData, gResult);
+    } else {
+        f.solveIn(s, grid, fLo, fHi, fw, nullptr, fResult);
+        // The sums f has just kept may be those of g's window.
+        if (gw.sorted && !gw.haveKnown)
+            gw.haveKnown = grid.findWindowSums(gw.first, gw.stop, victoreenModel, gw.known);
+        g.solveIn(s, grid, gLo, gHi, gw, nullptr, gResult);
+    }
     f.placeCurve(s, grid, keepCurve);
     g.placeCurve(s, grid, keepCurve);
     measureBoth(f, fLo, fHi, g, gLo, gHi, s, grid, victoreenModel);
@@ -347,6 +362,16 @@ bool VictoreenFit::fitBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit
 
 bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                          bool victoreenModel, bool& result)
+{
+    Window w;
+    if (!prepare(s, grid, lo, hi, victoreenModel, w))
+        return false;
+    solveIn(s, grid, lo, hi, w, nullptr, result);
+    return true;
+}
+
+bool VictoreenFit::prepare(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                           bool victoreenModel, Window& w)
 {
     victoreen = victoreenModel;
     const int n = s.count();
@@ -360,24 +385,81 @@ bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, d
         b = 0;
     else
         c3 = c4 = 0;
+    w.sorted = bisectable(grid, lo, hi);
+    w.first = w.sorted ? grid.firstAtLeast(lo) : 0;
+    w.stop = w.sorted ? std::max(w.first, grid.firstAtLeast(hi)) : n;
+    w.haveKnown = w.sorted && grid.findWindowSums(w.first, w.stop, victoreen, w.known);
+    return true;
+}
 
-    const bool sorted = bisectable(grid, lo, hi);
-    const int first = sorted ? grid.firstAtLeast(lo) : 0;
-    const int stop = sorted ? std::max(first, grid.firstAtLeast(hi)) : n;
+void VictoreenFit::dataSumsBoth(const Spectrum& s, const EnergyGrid& grid, bool victoreenModel,
+                                const Window& fw, const Window& gw, double fData[3],
+                                double gData[3])
+{
+    const SpectrumPoint* p = s.points.constData();
+    const double* E = grid.E.data();
+    const double* lam = grid.lambda.data();
+    const double* lam3 = grid.lambda3.data();
+    const int fCount = fw.stop - fw.first;
+    const int gCount = gw.stop - gw.first;
+    const int common = std::min(fCount, gCount);
+    // The terms of point i added to the sums d, as the data sums of one window add them.
+    auto line = [&](int i, double* d) {
+        const double y = p[i].y;
+        d[0] += y;
+        d[1] += E[i] * y;
+    };
+    auto vic = [&](int i, double* d) {
+        const double y = p[i].y;
+        const double L3 = lam3[i];
+        const double L4 = lam[i] * L3;
+        d[0] += y;
+        d[1] += L3 * y;
+        d[2] += L4 * y;
+    };
+    double fd[3] = {0, 0, 0}, gd[3] = {0, 0, 0};
+    auto run = [&](auto term) {
+        for (int k = 0; k < common; ++k) {
+            term(fw.first + k, fd);
+            term(gw.first + k, gd);
+        }
+        for (int k = common; k < fCount; ++k)
+            term(fw.first + k, fd);
+        for (int k = common; k < gCount; ++k)
+            term(gw.first + k, gd);
+    };
+    if (victoreenModel)
+        run(vic);
+    else
+        run(line);
+    std::copy(fd, fd + 3, fData);
+    std::copy(gd, gd + 3, gData);
+}
+
+void VictoreenFit::solveIn(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                           const Window& w, const double* data, bool& result)
+{
+    const int first = w.first, stop = w.stop;
+    const bool sorted = w.sorted;
+    const double* known = w.known;
+    const bool haveKnown = w.haveKnown;
     const SpectrumPoint* p = s.points.constData();
     // The point count of the window is set with the rms afterwards.
     // On a window whose sums of the energies alone are known from an earlier fit on
-    // this grid only the sums with the data are formed; N counted 1 at a time is the
-    // point count exactly.
-    double known[5];
-    const bool haveKnown = sorted && grid.findWindowSums(first, stop, victoreen, known);
+    // this grid only the sums with the data are formed (or come in data, formed with
+    // another window's); N counted 1 at a time is the point count exactly.
     if (!victoreen) {
         LineSums t;
         if (haveKnown) {
             t.N = stop - first;
             t.sE = known[0];
             t.sEE = known[1];
-            lineDataSums(p, grid.E.data(), first, stop, t);
+            if (data) {
+                t.sy = data[0];
+                t.sEy = data[1];
+            } else {
+                lineDataSums(p, grid.E.data(), first, stop, t);
+            }
         } else if (sorted) {
             lineSums<false>(p, grid.E.data(), first, stop, lo, hi, t);
             const double energyOnly[5] = {t.sE, t.sEE, 0, 0, 0};
@@ -406,7 +488,13 @@ bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, d
             t.s33 = known[2];
             t.s34 = known[3];
             t.s44 = known[4];
-            victoreenDataSums(p, grid, first, stop, t);
+            if (data) {
+                t.sy = data[0];
+                t.s3y = data[1];
+                t.s4y = data[2];
+            } else {
+                victoreenDataSums(p, grid, first, stop, t);
+            }
         } else if (sorted) {
             victoreenSums<false>(p, grid, first, stop, lo, hi, t);
             const double energyOnly[5] = {t.s3, t.s4, t.s33, t.s34, t.s44};
@@ -423,7 +511,6 @@ bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, d
         c3 = coef[1];
         c4 = coef[2];
     }
-    return true;
 }
 
 bool VictoreenFit::keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi)
