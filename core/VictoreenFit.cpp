@@ -71,30 +71,33 @@ void EnergyGrid::build(const Spectrum& s, bool withWavelengths)
 
 void YRange::fold(const SpectrumPoint* p, int n)
 {
-    // The lanes in locals, which no load from p can alias.
-    double lo[4], hi[4];
-    std::copy(low, low + 4, lo);
-    std::copy(high, high + 4, hi);
+    // Two pairs of lanes in locals, which no load from p can alias, so that the
+    // comparisons of one pair need not wait for the other's.
+    Extremes<Lanes2> self = extremes, other;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        for (int k = 0; k < 4; ++k) {
-            const double y = p[i + k].y;
-            lo[k] = std::min(lo[k], y);
-            hi[k] = std::max(hi[k], y);
-        }
+        self.add(Lanes2::yOf(p + i));
+        other.add(Lanes2::yOf(p + i + 2));
     }
-    for (; i < n; ++i) {
-        lo[0] = std::min(lo[0], p[i].y);
-        hi[0] = std::max(hi[0], p[i].y);
+    if (i + 2 <= n) {
+        self.add(Lanes2::yOf(p + i));
+        i += 2;
     }
-    std::copy(lo, lo + 4, low);
-    std::copy(hi, hi + 4, high);
+    if (i < n)
+        self.add(Lanes2::all(p[i].y));
+    self.add(other);
+    extremes = self;
 }
 
 void YRange::result(const SpectrumPoint* p, int n, double& lo, double& hi) const
 {
-    lo = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
-    hi = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
+    lo = extremes.lowest();
+    hi = extremes.highest();
+    inIndexOrder(p, n, lo, hi);
+}
+
+void YRange::inIndexOrder(const SpectrumPoint* p, int n, double& lo, double& hi)
+{
     if (lo == 0 || hi == 0) {
         int z = 0;
         while (z < n && p[z].y != 0)
@@ -347,7 +350,7 @@ bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, d
 {
     victoreen = victoreenModel;
     const int n = s.count();
-    if (n < (victoreen ? 4 : 3)) {
+    if (n < fewestPoints(victoreen)) {
         reset();
         return false;
     }
@@ -426,7 +429,7 @@ bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, d
 bool VictoreenFit::keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi)
 {
     // Too few points: the fit reset everything and drew no curve.
-    if (s.count() < (victoreen ? 4 : 3))
+    if (s.count() < fewestPoints(victoreen))
         return false;
     // The rms and point count are the fit's already.
     drawCurve(s, grid);

@@ -3,6 +3,7 @@
 // of the Victoreen form a + c3*l^3 + c4*l^4 in the X-ray wavelength l, or of a
 // straight line a + b*E in the energy, over an energy window of the spectrum.
 
+#include "core/Lanes.h"
 #include "core/Monochromator.h"
 #include "core/Spectrum.h"
 
@@ -55,19 +56,21 @@ private:
 };
 
 // The y range that addPoint() of points given in index order gives a spectrum whose
-// range was reset: the extremes folded in four lanes, each in index order. Extremes of
-// different lanes that compare equal are the same number, except that a zero may carry
-// either sign, so a zero extreme takes the sign of its first occurrence, which is the
-// one the fold in index order keeps.
+// range was reset. The extremes are folded two points at a time, in any order: extremes
+// that compare equal are the same number, except that a zero may carry either sign, so a
+// zero extreme takes the sign of its first occurrence, which is the one the fold in
+// index order keeps.
 class YRange {
 public:
     void fold(const SpectrumPoint* p, int n);
     // p[0, n) are all the points folded.
     void result(const SpectrumPoint* p, int n, double& lo, double& hi) const;
+    // Extremes lo, hi of the y of p[0, n) folded in any order become those of the fold
+    // in index order.
+    static void inIndexOrder(const SpectrumPoint* p, int n, double& lo, double& hi);
 
 private:
-    double low[4] = {1e300, 1e300, 1e300, 1e300};
-    double high[4] = {-1e300, -1e300, -1e300, -1e300};
+    Extremes<Lanes2> extremes;
 };
 
 void yRangeOf(const SpectrumPoint* p, int n, double& lo, double& hi);
@@ -105,6 +108,9 @@ public:
     // state becomes what the same fit with keepCurve would have left, and its result
     // is returned.
     bool keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi);
+    // The fewest points of a spectrum a fit of the model is made on (its solution may
+    // still fail); with fewer the fit is reset and draws no curve.
+    static int fewestPoints(bool victoreenModel) { return victoreenModel ? 4 : 3; }
     // Whether two straight-line fits cross inside [lo, hi]; never for a Victoreen fit.
     bool crossesIn(const VictoreenFit& other, double lo, double hi) const;
 

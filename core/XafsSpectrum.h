@@ -72,8 +72,6 @@ public:
 private:
     bool fitPrePost(double e0, bool victoreen, const EnergyGrid& grid, bool keepCurves);
     double findEdge(double e0, const EnergyGrid& grid);
-    // The curves of both fits last placed at e0; what fitPrePost(e0, ..., true) returns.
-    bool keepCurves(double e0, const EnergyGrid& grid);
 };
 
 Q_DECLARE_METATYPE(XafsSpectrum)

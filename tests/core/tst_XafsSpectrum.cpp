@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 Q_DECLARE_METATYPE(Spectrum)
@@ -259,6 +260,26 @@ Result analyze(const Spectrum& s, bool vic)
 }
 } // namespace plain
 
+// Zeros of both signs over one half of the energies (every third one -0, from the first
+// on or from the second), -1 over the other: the background there fits to exact zeros
+// and the curves meet 0/x of either sign, x/0 and 0/0. Rising, the first zero of a
+// curve comes only halfway, in any lane.
+Spectrum zerosAndStep(int n, int firstNegative, bool rising)
+{
+    Spectrum s;
+    for (int i = 0; i < n; ++i) {
+        const double zero = i % 3 == firstNegative ? -0.0 : 0.0;
+        s.addPoint(7000 + 20.0 * i, (i < n / 2) != rising ? zero : -1.0);
+    }
+    return s;
+}
+
+// Keeps the normalisation on two lanes, or lets it use four, while it lives.
+struct LaneWidth {
+    explicit LaneWidth(bool wide) { allowWideLanes(wide); }
+    ~LaneWidth() { allowWideLanes(true); }
+};
+
 // The same points, and the range that adding them one by one gives.
 bool sameCurve(const Spectrum& a, const std::vector<SpectrumPoint>& b)
 {
@@ -469,41 +490,65 @@ private slots:
     {
         QTest::addColumn<Spectrum>("s");
         QTest::addColumn<bool>("victoreen");
+        QTest::addColumn<bool>("wide");
+        // Each case on two lanes and, where the machine has them, on four.
+        auto row = [](const char* name, const Spectrum& s, bool victoreen) {
+            QTest::addRow("%s, 2 lanes", name) << s << victoreen << false;
+            QTest::addRow("%s, 4 lanes", name) << s << victoreen << true;
+        };
         Spectrum shifted = kEdge();
         shifted.shiftOn = true;
         shifted.shift = 5;
-        QTest::newRow("K edge, victoreen") << kEdge() << true;
-        QTest::newRow("K edge, line") << kEdge() << false;
-        QTest::newRow("K edge shifted, victoreen") << shifted << true;
-        QTest::newRow("short K edge, line") << kEdge(37) << false;
-        QTest::newRow("step, victoreen") << step() << true;
-        QTest::newRow("step, line") << step() << false;
-        QTest::newRow("three points, victoreen") << kEdge(3) << true;
+        row("K edge, victoreen", kEdge(), true);
+        row("K edge, line", kEdge(), false);
+        row("K edge shifted, victoreen", shifted, true);
+        row("short K edge, line", kEdge(37), false);
+        row("step, victoreen", step(), true);
+        row("step, line", step(), false);
+        row("three points, victoreen", kEdge(3), true);
         // Energies out of order are walked point by point rather than bisected.
         Spectrum glitch = kEdge();
         std::swap(glitch.points[150], glitch.points[151]);
         std::swap(glitch.points[20], glitch.points[300]);
         glitch.points[260].x = std::nan("");
-        QTest::newRow("out of order, victoreen") << glitch << true;
-        QTest::newRow("out of order, line") << glitch << false;
+        row("out of order, victoreen", glitch, true);
+        row("out of order, line", glitch, false);
         Spectrum repeated = kEdge(60);
         for (int i = 10; i < 50; i += 2)
             repeated.points[i + 1].x = repeated.points[i].x; // equal neighbours
-        QTest::newRow("repeated energies, victoreen") << repeated << true;
-        QTest::newRow("repeated energies, line") << repeated << false;
+        row("repeated energies, victoreen", repeated, true);
+        row("repeated energies, line", repeated, false);
         // The edge where the search starts, so that it settles at once; noise large
         // enough for many crossings and an edge search that wanders from round to round.
-        QTest::newRow("edge in the middle, victoreen") << kEdge(401, 7500) << true;
-        QTest::newRow("edge in the middle, line") << kEdge(401, 7500) << false;
-        QTest::newRow("noisy, victoreen") << kEdge(400, 7112, 0.3) << true;
-        QTest::newRow("noisy, line") << kEdge(400, 7112, 0.3) << false;
-        QTest::newRow("very noisy, victoreen") << kEdge(400, 7112, 3) << true;
-        QTest::newRow("short noisy, line") << kEdge(11, 7112, 0.5) << false;
+        row("edge in the middle, victoreen", kEdge(401, 7500), true);
+        row("edge in the middle, line", kEdge(401, 7500), false);
+        row("noisy, victoreen", kEdge(400, 7112, 0.3), true);
+        row("noisy, line", kEdge(400, 7112, 0.3), false);
+        row("very noisy, victoreen", kEdge(400, 7112, 3), true);
+        row("short noisy, line", kEdge(11, 7112, 0.5), false);
+        // Backgrounds of exact zeros below a falling step: curves of zeros of either
+        // sign, infinities and NaNs, at lengths that end a group of lanes early, on
+        // time and late.
+        for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 16, 17, 40}) {
+            for (int firstNegative : {0, 1}) {
+                for (bool rising : {false, true}) {
+                    for (bool victoreen : {true, false}) {
+                        const QByteArray name = QByteArray::number(n) + " points, "
+                                                + (rising ? "rising" : "falling") + ", -0 from "
+                                                + QByteArray::number(firstNegative) + ", "
+                                                + (victoreen ? "victoreen" : "line");
+                        row(name.constData(), zerosAndStep(n, firstNegative, rising), victoreen);
+                    }
+                }
+            }
+        }
     }
     void sameAsThePlainAlgorithm()
     {
         QFETCH(Spectrum, s);
         QFETCH(bool, victoreen);
+        QFETCH(bool, wide);
+        const LaneWidth lanes(wide);
         // Twice on one object: nothing of the first run leaks into the second.
         XafsSpectrum x(kEdge(100), "x", !victoreen, 0);
         static_cast<Spectrum&>(x) = s;
@@ -705,6 +750,63 @@ private slots:
             x.addPoint(i, y[i]);
         flatBackgrounds(x, rms);
         QCOMPARE(x.findEdge(123.0), E0);
+    }
+
+    // The edge search on whole groups of lanes and groups of eight pairs, with the points
+    // left over, agrees with the plain search point by point.
+    void findEdgeAsThePlainSearch_data()
+    {
+        QTest::addColumn<QVector<double>>("y");
+        QTest::addColumn<double>("rms");
+        QTest::addColumn<double>("E0"); // NaN: whatever the plain search finds
+        QTest::addColumn<bool>("wide");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double special[] = {0.0, -0.0, std::nan(""), inf, -inf};
+        for (int n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 16, 17, 18, 25}) {
+            // Every step smooth, so that the threshold is 0, which only the last pair
+            // crosses.
+            QVector<double> last(n, -1.0);
+            if (n > 0) {
+                last[0] = 1;
+                last[n - 1] = 1;
+            }
+            // Steps of either size, zeros of both signs, NaNs and infinities.
+            QVector<double> mixed(n);
+            unsigned seed = 7u * unsigned(n) + 1;
+            for (double& v : mixed) {
+                seed = seed * 1103515245u + 12345u;
+                const unsigned r = (seed >> 16) % 100;
+                v = r < 15 ? special[r % 5] : (r - 57.5) / 40;
+            }
+            for (bool wide : {false, true}) {
+                const char* lanes = wide ? "4 lanes" : "2 lanes";
+                QTest::addRow("%d points, last pair crosses, %s", n, lanes)
+                    << last << 3.0 << (n >= 3 ? n - 2.0 : 123.0) << wide;
+                QTest::addRow("%d points, mixed, %s", n, lanes)
+                    << mixed << 0.6 << std::nan("") << wide;
+            }
+        }
+    }
+    void findEdgeAsThePlainSearch()
+    {
+        QFETCH(QVector<double>, y);
+        QFETCH(double, rms);
+        QFETCH(double, E0);
+        QFETCH(bool, wide);
+        const LaneWidth lanes(wide);
+        XafsSpectrum x;
+        for (int i = 0; i < y.size(); ++i)
+            x.addPoint(i, y[i]);
+        plain::Result r;
+        for (plain::Fit* f : {&r.pre, &r.post}) {
+            f->vic = false;
+            f->rms = rms;
+        }
+        flatBackgrounds(x, rms);
+        const double found = x.findEdge(123.0);
+        QVERIFY(same(found, plain::findEdge(r, x.points, 123.0)));
+        if (!std::isnan(E0))
+            QCOMPARE(found, E0);
     }
 
     // The background with the smaller rms is the reference; on equal rms the post-edge.
