@@ -702,13 +702,21 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
     // the normalisation would start from, also while it is left pending. Each value is
     // 0 plus the terms in the order of the references, summed a reference at a time
     // along the points, which keeps every point's additions in that order.
-    w.fittedY.assign(std::size_t(nCurve), 0.0);
+    w.fittedY.resize(std::size_t(nCurve));
     double* fittedY = w.fittedY.data();
+    if (n == 0)
+        std::fill(fittedY, fittedY + nCurve, 0.0);
     for (int j = 0; j < n; ++j) {
         const double cj = c[j];
         const double* v = curveV + std::size_t(j) * std::size_t(nCurve);
-        for (int i = 0; i < nCurve; ++i)
-            fittedY[i] += cj * v[i];
+        if (j == 0) {
+            // 0 + the first term, not the term itself: a term of -0 sums to +0.
+            for (int i = 0; i < nCurve; ++i)
+                fittedY[i] = 0.0 + cj * v[i];
+        } else {
+            for (int i = 0; i < nCurve; ++i)
+                fittedY[i] += cj * v[i];
+        }
     }
     Spectrum curve;
     Spectrum& fittedCurve = contAccess ? static_cast<Spectrum&>(r.fitted) : curve;

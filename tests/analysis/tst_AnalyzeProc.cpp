@@ -631,10 +631,11 @@ private slots:
         QCOMPARE(int(r.fitted.points.size()), E.size());
         for (int i = 0; i < E.size(); ++i) {
             const SpectrumPoint& p = r.fitted.points[std::size_t(i)];
-            const double expected = r.coefs[0] * refs[0].spectrum.doubleNormalizedPreBase(p.x)
-                                    + r.coefs[1] * refs[1].spectrum.doubleNormalizedPreBase(p.x);
+            double expected = 0.0;
+            expected += r.coefs[0] * refs[0].spectrum.doubleNormalizedPreBase(p.x);
+            expected += r.coefs[1] * refs[1].spectrum.doubleNormalizedPreBase(p.x);
             QCOMPARE(p.x, E[i]);
-            QVERIFY2(p.y == expected, qPrintable(QString::number(p.y - expected)));
+            QVERIFY2(samefit::sameBits(p.y, expected), qPrintable(QString::number(p.y - expected)));
         }
         // The curve's range is the one its points give when added one by one.
         Spectrum added;
