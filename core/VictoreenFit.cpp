@@ -1,11 +1,10 @@
 #include "core/VictoreenFit.h"
 
-#include "core/LinAlg.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -166,21 +165,73 @@ int EnergyGrid::firstAbove(double v) const
 
 namespace {
 
-// Solves the normal equations A.x = rhs of size n (2 or 3) and returns the
-// coefficients in solution order.
-bool solveSmall(int n, double a[3][3], const double rhs[3], double coef[3])
+// Solves the normal equations A.x = rhs of size N (2 or 3) and returns the
+// coefficients in solution order: LinAlg's decomposition with partial pivoting and its
+// two substitutions, the same operations in the same order, worked in place on one copy
+// of A (the multipliers below the diagonal, U on and above it) instead of through row
+// tables and separate factors.
+template <int N>
+bool solveSmall(const double a[3][3], const double rhs[3], double coef[3])
 {
-    double lStore[3][3], uStore[3][3], y[3], x[3];
-    int perm[3];
-    double* A[3] = {a[0], a[1], a[2]};
-    double* L[3] = {lStore[0], lStore[1], lStore[2]};
-    double* U[3] = {uStore[0], uStore[1], uStore[2]};
-    const bool lu = LinAlg::luDecompose(n, A, L, U, perm);
-    const bool fwd = LinAlg::forwardSubstitute(n, L, rhs, y, perm);
-    const bool back = LinAlg::backSubstitute(n, U, y, x, perm);
-    for (int j = 0; j < n; ++j)
+    double W[N][N];
+    int perm[N];
+    for (int i = 0; i < N; ++i) {
+        perm[i] = i;
+        for (int j = 0; j < N; ++j)
+            W[i][j] = a[i][j];
+    }
+    bool ok = true;
+    for (int k = 0; k < N; ++k) {
+        // The first of equal maxima wins; an all-zero column keeps row k.
+        int r = k;
+        double best = 0.0;
+        for (int i = k; i < N; ++i) {
+            const double v = std::fabs(W[perm[i]][k]);
+            if (v > best) {
+                best = v;
+                r = i;
+            }
+        }
+        std::swap(perm[k], perm[r]);
+        const double* pivotRow = W[perm[k]];
+        const double p = pivotRow[k];
+        if (p == 0) {
+            ok = false;
+            continue;
+        }
+        for (int i = k + 1; i < N; ++i) {
+            double* row = W[perm[i]];
+            const double m = row[k] / p;
+            row[k] = m;
+            for (int c = k + 1; c < N; ++c)
+                row[c] -= pivotRow[c] * m;
+        }
+    }
+    // L has a unit diagonal, which never stops the forward substitution.
+    double y[N];
+    for (int i = 0; i < N; ++i)
+        y[i] = rhs[i];
+    for (int k = 0; k < N - 1; ++k) {
+        const int r = perm[k];
+        y[r] /= 1.0;
+        for (int j = k + 1; j < N; ++j)
+            y[perm[j]] -= y[r] * W[perm[j]][k];
+    }
+    double* x = y;
+    for (int k = N - 1; k >= 0; --k) {
+        const int r = perm[k];
+        const double d = W[r][k];
+        if (d == 0) {
+            ok = false;
+            continue;
+        }
+        x[r] /= d;
+        for (int j = k - 1; j >= 0; --j)
+            x[perm[j]] -= x[r] * W[perm[j]][k];
+    }
+    for (int j = 0; j < N; ++j)
         coef[j] = x[perm[j]];
-    return lu && fwd && back;
+    return ok;
 }
 
 } // namespace
@@ -332,11 +383,26 @@ bool VictoreenFit::fitBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit
                            bool victoreenModel, bool keepCurve)
 {
     bool fResult = false, gResult = false;
-    const bool fSolved = f.solve(s, grid, fLo, fHi, victoreenModel, fResult);
-    const bool gSolved = g.solve(s, grid, gLo, gHi, victoreenModel, gResult);
+    Window fw, gw;
+    const bool fSolvable = f.prepare(s, grid, fLo, fHi, victoreenModel, fw);
+    const bool gSolvable = g.prepare(s, grid, gLo, gHi, victoreenModel, gw);
     // One spectrum and one model: both fits have enough points, or neither has.
-    if (!fSolved || !gSolved)
+    if (!fSolvable || !gSolvable)
         return false;
+    if (fw.haveKnown && gw.haveKnown) {
+        // Each sum with the data is a chain of additions that waits for the one before;
+        // the two windows are summed side by side, each in its own index order.
+        double fData[3], gData[3];
+        dataSumsBoth(s, grid, victoreenModel, fw, gw, fData, gData);
+        f.solveIn(s, grid, fLo, fHi, fw, fData, fResult);
+        g.solveIn(s, grid, gLo, gHi, gw, gData, gResult);
+    } else {
+        f.solveIn(s, grid, fLo, fHi, fw, nullptr, fResult);
+        // The sums f has just kept may be those of g's window.
+        if (gw.sorted && !gw.haveKnown)
+            gw.haveKnown = grid.findWindowSums(gw.first, gw.stop, victoreenModel, gw.known);
+        g.solveIn(s, grid, gLo, gHi, gw, nullptr, gResult);
+    }
     f.placeCurve(s, grid, keepCurve);
     g.placeCurve(s, grid, keepCurve);
     measureBoth(f, fLo, fHi, g, gLo, gHi, s, grid, victoreenModel);
@@ -347,6 +413,16 @@ bool VictoreenFit::fitBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit
 
 bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                          bool victoreenModel, bool& result)
+{
+    Window w;
+    if (!prepare(s, grid, lo, hi, victoreenModel, w))
+        return false;
+    solveIn(s, grid, lo, hi, w, nullptr, result);
+    return true;
+}
+
+bool VictoreenFit::prepare(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                           bool victoreenModel, Window& w)
 {
     victoreen = victoreenModel;
     const int n = s.count();
@@ -360,24 +436,81 @@ bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, d
         b = 0;
     else
         c3 = c4 = 0;
+    w.sorted = bisectable(grid, lo, hi);
+    w.first = w.sorted ? grid.firstAtLeast(lo) : 0;
+    w.stop = w.sorted ? std::max(w.first, grid.firstAtLeast(hi)) : n;
+    w.haveKnown = w.sorted && grid.findWindowSums(w.first, w.stop, victoreen, w.known);
+    return true;
+}
 
-    const bool sorted = bisectable(grid, lo, hi);
-    const int first = sorted ? grid.firstAtLeast(lo) : 0;
-    const int stop = sorted ? std::max(first, grid.firstAtLeast(hi)) : n;
+void VictoreenFit::dataSumsBoth(const Spectrum& s, const EnergyGrid& grid, bool victoreenModel,
+                                const Window& fw, const Window& gw, double fData[3],
+                                double gData[3])
+{
+    const SpectrumPoint* p = s.points.constData();
+    const double* E = grid.E.data();
+    const double* lam = grid.lambda.data();
+    const double* lam3 = grid.lambda3.data();
+    const int fCount = fw.stop - fw.first;
+    const int gCount = gw.stop - gw.first;
+    const int common = std::min(fCount, gCount);
+    // The terms of point i added to the sums d, as the data sums of one window add them.
+    auto line = [&](int i, double* d) {
+        const double y = p[i].y;
+        d[0] += y;
+        d[1] += E[i] * y;
+    };
+    auto vic = [&](int i, double* d) {
+        const double y = p[i].y;
+        const double L3 = lam3[i];
+        const double L4 = lam[i] * L3;
+        d[0] += y;
+        d[1] += L3 * y;
+        d[2] += L4 * y;
+    };
+    double fd[3] = {0, 0, 0}, gd[3] = {0, 0, 0};
+    auto run = [&](auto term) {
+        for (int k = 0; k < common; ++k) {
+            term(fw.first + k, fd);
+            term(gw.first + k, gd);
+        }
+        for (int k = common; k < fCount; ++k)
+            term(fw.first + k, fd);
+        for (int k = common; k < gCount; ++k)
+            term(gw.first + k, gd);
+    };
+    if (victoreenModel)
+        run(vic);
+    else
+        run(line);
+    std::copy(fd, fd + 3, fData);
+    std::copy(gd, gd + 3, gData);
+}
+
+void VictoreenFit::solveIn(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                           const Window& w, const double* data, bool& result)
+{
+    const int first = w.first, stop = w.stop;
+    const bool sorted = w.sorted;
+    const double* known = w.known;
+    const bool haveKnown = w.haveKnown;
     const SpectrumPoint* p = s.points.constData();
     // The point count of the window is set with the rms afterwards.
     // On a window whose sums of the energies alone are known from an earlier fit on
-    // this grid only the sums with the data are formed; N counted 1 at a time is the
-    // point count exactly.
-    double known[5];
-    const bool haveKnown = sorted && grid.findWindowSums(first, stop, victoreen, known);
+    // this grid only the sums with the data are formed (or come in data, formed with
+    // another window's); N counted 1 at a time is the point count exactly.
     if (!victoreen) {
         LineSums t;
         if (haveKnown) {
             t.N = stop - first;
             t.sE = known[0];
             t.sEE = known[1];
-            lineDataSums(p, grid.E.data(), first, stop, t);
+            if (data) {
+                t.sy = data[0];
+                t.sEy = data[1];
+            } else {
+                lineDataSums(p, grid.E.data(), first, stop, t);
+            }
         } else if (sorted) {
             lineSums<false>(p, grid.E.data(), first, stop, lo, hi, t);
             const double energyOnly[5] = {t.sE, t.sEE, 0, 0, 0};
@@ -393,7 +526,7 @@ bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, d
             double m[3][3] = {{t.sEE, t.sE, 0}, {t.sE, t.N, 0}, {0, 0, 0}};
             const double rhs[3] = {t.sEy, t.sy, 0};
             double coef[3];
-            result = solveSmall(2, m, rhs, coef);
+            result = solveSmall<2>(m, rhs, coef);
             b = coef[0];
             a = coef[1];
         }
@@ -406,7 +539,13 @@ bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, d
             t.s33 = known[2];
             t.s34 = known[3];
             t.s44 = known[4];
-            victoreenDataSums(p, grid, first, stop, t);
+            if (data) {
+                t.sy = data[0];
+                t.s3y = data[1];
+                t.s4y = data[2];
+            } else {
+                victoreenDataSums(p, grid, first, stop, t);
+            }
         } else if (sorted) {
             victoreenSums<false>(p, grid, first, stop, lo, hi, t);
             const double energyOnly[5] = {t.s3, t.s4, t.s33, t.s34, t.s44};
@@ -418,12 +557,11 @@ bool VictoreenFit::solve(const Spectrum& s, const EnergyGrid& grid, double lo, d
         double m[3][3] = {{t.N, t.s3, t.s4}, {t.s3, t.s33, t.s34}, {t.s4, t.s34, t.s44}};
         const double rhs[3] = {t.sy, t.s3y, t.s4y};
         double coef[3];
-        result = solveSmall(3, m, rhs, coef);
+        result = solveSmall<3>(m, rhs, coef);
         a = coef[0];
         c3 = coef[1];
         c4 = coef[2];
     }
-    return true;
 }
 
 bool VictoreenFit::keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi)

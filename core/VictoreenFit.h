@@ -136,6 +136,26 @@ private:
     // too few points for the model.
     bool solve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
                bool victoreenModel, bool& result);
+    // The index range of a fit's window and the sums of its energies alone, when they
+    // are known from an earlier fit on the grid.
+    struct Window {
+        bool sorted = false;
+        int first = 0;
+        int stop = 0;
+        bool haveKnown = false;
+        double known[5] = {};
+    };
+    // solve() in two steps: the model and the window (false, with everything reset,
+    // when s has too few points), then the coefficients; data, when given, holds the
+    // window's sums with the data (sum y and sum E*y, or sum y, L3*y and L4*y).
+    bool prepare(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                 bool victoreenModel, Window& w);
+    void solveIn(const Spectrum& s, const EnergyGrid& grid, double lo, double hi,
+                 const Window& w, const double* data, bool& result);
+    // The sums with the data of two windows whose energy sums are known.
+    static void dataSumsBoth(const Spectrum& s, const EnergyGrid& grid, bool victoreenModel,
+                             const Window& fw, const Window& gw, double fData[3],
+                             double gData[3]);
     void setRms(double sum, int count);
     static void measureBoth(VictoreenFit& f, double fLo, double fHi, VictoreenFit& g,
                             double gLo, double gHi, const Spectrum& s, const EnergyGrid& grid,
