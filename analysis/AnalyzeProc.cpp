@@ -718,11 +718,13 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
                 fittedY[i] += cj * v[i];
         }
     }
+    // The window may switch the run flag meanwhile: one reading decides both steps.
+    const bool pending = contAccess;
     Spectrum curve;
-    Spectrum& fittedCurve = contAccess ? static_cast<Spectrum&>(r.fitted) : curve;
+    Spectrum& fittedCurve = pending ? static_cast<Spectrum&>(r.fitted) : curve;
     fittedCurve.points = std::move(kept.fitted);
     placeFitted(fittedCurve, curveE, fittedY, nCurve, sel.curveRises);
-    if (contAccess) {
+    if (pending) {
         r.fitted.name = fittedName;
         r.fitted.useVictoreen = false;
         r.fittedPending = true;
