@@ -1,5 +1,6 @@
 #include "analysis/AnalyzeProc.h"
 
+#include "core/Lanes.h"
 #include "core/LinAlg.h"
 
 #include <algorithm>
@@ -195,13 +196,70 @@ inline double deviation(double v, double y)
     return d * d;
 }
 
+// One inner term of the residual below, at point k of a run a of curve points.
+inline double innerTerm(const SpectrumPoint* a, const double* target, int k)
+{
+    // At the point itself the slope is multiplied by x - x = +0. A finite slope gives a
+    // zero of its own sign, which is that of the rise (the run is positive); a rise no
+    // larger than 2^1000 runs cannot overflow the quotient, so the division is needed
+    // only for larger or non-finite rises.
+    const SpectrumPoint& p = a[k];
+    const SpectrumPoint& q = a[k + 1];
+    const double rise = q.y - p.y;
+    const double size = std::fabs(rise);
+    const bool steep = !(size <= std::numeric_limits<double>::max()) ||
+                       !(size <= (q.x - p.x) * 0x1p1000);
+    const double v = steep ? between(p, q, p.x) : std::copysign(0.0, rise) + p.y;
+    return deviation(v, target[k]);
+}
+
+#if defined(KV_HAVE_AVX2_LANES)
+// The inner terms of four points at a time into term[0, done), done a multiple of four,
+// and whether any of their pairs is steep (their terms then need the long way). Away
+// from steep pairs the value read is the point's y plus a zero, which differs from y
+// only in the sign of a zero y, and the term of a zero is the same for either sign
+// (0 - t is -t). The lanes hold the points in the order 0 2 1 3; the terms are put back
+// in index order before they are stored.
+KV_AVX2_KERNEL bool innerTermsAvx2(const SpectrumPoint* a, const double* target, int count,
+                                   double* term, int& done)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+    const __m256d largest = _mm256_set1_pd(std::numeric_limits<double>::max());
+    const __m256d runs = _mm256_set1_pd(0x1p1000);
+    __m256d steep = zero;
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m256d p0 = _mm256_loadu_pd(&a[k].x);     // x0 y0 x1 y1
+        const __m256d p1 = _mm256_loadu_pd(&a[k + 2].x); // x2 y2 x3 y3
+        const __m256d d0 = _mm256_sub_pd(_mm256_loadu_pd(&a[k + 1].x), p0);
+        const __m256d d1 = _mm256_sub_pd(_mm256_loadu_pd(&a[k + 3].x), p1);
+        const __m256d run = _mm256_unpacklo_pd(d0, d1);
+        const __m256d size = _mm256_and_pd(magnitude, _mm256_unpackhi_pd(d0, d1));
+        steep = _mm256_or_pd(steep, _mm256_or_pd(_mm256_cmp_pd(size, largest, _CMP_NLE_UQ),
+                                                 _mm256_cmp_pd(size, _mm256_mul_pd(run, runs),
+                                                               _CMP_NLE_UQ)));
+        const __m256d v = _mm256_unpackhi_pd(p0, p1);
+        const __m256d y = _mm256_permute4x64_pd(_mm256_loadu_pd(target + k), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256d d = _mm256_div_pd(_mm256_sub_pd(v, y), y);
+        const __m256d terms = _mm256_blendv_pd(_mm256_mul_pd(d, d), one,
+                                               _mm256_cmp_pd(y, zero, _CMP_EQ_OQ));
+        _mm256_storeu_pd(term + k, _mm256_permute4x64_pd(terms, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    done = k;
+    return _mm256_movemask_pd(steep) != 0;
+}
+#endif
+
 // The sum of the residual's terms over the points from..to-1 of a fitted curve whose
 // energies rise strictly, each read at the curve's own energy there, against the
 // targets t. At an inner point the bracketing pair is the point and the next one, as a
 // walk along the curve finds it; the curve's first and last points go to valueAt(), as
-// there. Kept out of line, as selectPoints(), so that its loop has the registers to
-// itself instead of sharing them with the whole fit.
-[[gnu::noinline]] double residualAtPoints(const Spectrum& curve, const double* t, int from, int to)
+// there. Kept out of line, as selectPoints(), so that its loops have the registers to
+// themselves instead of sharing them with the whole fit.
+[[gnu::noinline]] double residualAtPoints(const Spectrum& curve, const double* t, int from, int to,
+                                          std::vector<double>& terms)
 {
     const SpectrumPoint* f = curve.points.data();
     const int last = int(curve.points.size()) - 1;
@@ -212,20 +270,24 @@ inline double deviation(double v, double y)
         ++j;
     }
     const int inner = std::min(to, last);
-    for (; j < inner; ++j) {
-        // At the point itself the slope is multiplied by x - x = +0. A finite slope
-        // gives a zero of its own sign, which is that of the rise (the run is
-        // positive); a rise no larger than 2^1000 runs cannot overflow the quotient,
-        // so the division is needed only for larger or non-finite rises.
-        const SpectrumPoint& a = f[j];
-        const SpectrumPoint& b = f[j + 1];
-        const double rise = b.y - a.y;
-        const double size = std::fabs(rise);
-        const bool steep = !(size <= std::numeric_limits<double>::max()) ||
-                           !(size <= (b.x - a.x) * 0x1p1000);
-        const double v = steep ? between(a, b, a.x) : std::copysign(0.0, rise) + a.y;
-        sum += deviation(v, t[j]);
+#if defined(KV_HAVE_AVX2_LANES)
+    if (wideLanes() && inner - j >= 4) {
+        // The terms of four points at a time, then added in index order.
+        const int count = inner - j;
+        terms.resize(std::size_t(count));
+        double* term = terms.data();
+        int done = 0;
+        if (innerTermsAvx2(f + j, t + j, count, term, done)) {
+            for (int k = 0; k < done; ++k)
+                term[k] = innerTerm(f + j, t + j, k);
+        }
+        for (int k = 0; k < done; ++k)
+            sum += term[k];
+        j += done;
     }
+#endif
+    for (; j < inner; ++j)
+        sum += innerTerm(f, t, j);
     if (j < to)
         sum += deviation(curve.valueAt(f[j].x), t[j]);
     return sum;
@@ -747,7 +809,7 @@ void AnalyzeProc::fit(const XafsSpectrum& s, const QVector<LCFRefInput>& refs, b
             --to;
         const int count = to - from;
         if (count > 0)
-            mean = residualAtPoints(r.fitted, curveT, from, to) / count;
+            mean = residualAtPoints(r.fitted, curveT, from, to, w.terms) / count;
     } else if (nDnpb >= 3) {
         w.query.resize(std::size_t(nDnpb));
         w.fitT.resize(std::size_t(nDnpb));

@@ -103,7 +103,7 @@ private:
         std::vector<double> pointE;
         std::vector<char> inWindow;
         std::vector<double> fitT, curveE, curveT, curveV, values, query, coefs, coefsXJump,
-            fittedY;
+            fittedY, terms;
         std::vector<double> cells;
         std::vector<double*> rows;
         std::vector<int> perm;

@@ -1,6 +1,7 @@
 #include "analysis/AnalyzeProc.h"
 
 #include "SameFit.h"
+#include "core/Lanes.h"
 
 #include <QLoggingCategory>
 #include <QPointF>
@@ -819,7 +820,11 @@ private slots:
                     p.y = spike;
         const double lo = std::max(sE0, refFrom), hi = std::min(eE0, refTo);
 
-        for (bool run : {false, true}) {
+        // On four lanes where the machine has them and on the plain path.
+        const auto wideAgain = qScopeGuard([] { allowWideLanes(true); });
+        for (int pass = 0; pass < 4; ++pass) {
+            const bool run = pass % 2 != 0;
+            allowWideLanes(pass < 2);
             proc->setContAccess(run);
             LCFFitResult r;
             const bool answered = fit(s, refs, isMLCF, sE0, eE0, r);
@@ -843,8 +848,9 @@ private slots:
             QVERIFY(count > 10);
             const double z = (count > 0 ? sum / count : 0.0) / s.points.size();
             QVERIFY2(samefit::sameBits(r.z, z),
-                     qPrintable(QString("%1 run %2: %3, by lookups %4")
-                                    .arg(QTest::currentDataTag()).arg(run).arg(r.z).arg(z)));
+                     qPrintable(QString("%1 run %2 wide %3: %4, by lookups %5")
+                                    .arg(QTest::currentDataTag()).arg(run).arg(pass < 2)
+                                    .arg(r.z).arg(z)));
         }
     }
 
