@@ -137,6 +137,44 @@ BENCHMARK(BM_LinearCombination)
     ->Args({4, 0, 1})
     ->Args({2, 1, 1});
 
+// A worker on its own thread as the Analyzer makes it, asked by a queued signal, one
+// request after the other, and answering by a signal queued back to a receiver here.
+template <class Worker>
+struct Delivery {
+    QThread thread;
+    Worker* worker = new Worker;
+    Requester requester;
+    QObject receiver;
+    quint64 id = 0, answered = 0;
+
+    template <class OnAnswer>
+    explicit Delivery(OnAnswer onAnswer)
+    {
+        registerAnalysisTypes();
+        thread.setEventDispatcher(new PostedEventsDispatcher);
+        worker->moveToThread(&thread);
+        thread.start();
+        QObject::connect(&requester, &Requester::analyzeSpectrum0, worker, &Worker::analyzeSpectrum0);
+        QObject::connect(worker, &Worker::finished, &receiver, [this, onAnswer](const LCFFitResult& r) {
+            onAnswer(r);
+            answered = r.requestId;
+        });
+    }
+    ~Delivery()
+    {
+        thread.quit();
+        thread.wait();
+        delete worker;
+    }
+    // The answer is taken in this thread's own event loop, as the window takes it.
+    void ask(const XafsSpectrum& sample, const QVector<LCFRefInput>& refs, bool isMLCF)
+    {
+        emit requester.analyzeSpectrum0(sample, refs, isMLCF, 6900.0, 8100.0, ++id);
+        while (answered != id)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
 // Requests made and answered as the Analyzer makes them: per fit the sample is
 // normalised (Victoreen backgrounds), sent by a signal queued to the worker on its
 // thread, and the answer is awaited here. With run set the fits are those of a
@@ -148,37 +186,19 @@ void BM_LinearCombinationDelivered(benchmark::State& state)
     const bool isMLCF = state.range(1) != 0;
     const bool run = state.range(2) != 0;
     const Inputs in = makeInputs(nRefs);
-    registerAnalysisTypes();
-    // The worker's thread as the Analyzer makes it.
-    QThread thread;
-    thread.setEventDispatcher(new PostedEventsDispatcher);
-    auto* proc = new AnalyzeProc;
-    proc->moveToThread(&thread);
-    thread.start();
-    proc->setContAccess(run);
-    Requester requester;
-    QObject::connect(&requester, &Requester::analyzeSpectrum0, proc, &AnalyzeProc::analyzeSpectrum0);
-    QObject receiver;
     LCFFitResult kept;
-    quint64 id = 0, answered = 0;
-    QObject::connect(proc, &AnalyzeProc::finished, &receiver, [&](const LCFFitResult& r) {
-        kept = r;
-        if (!run)
-            kept.normaliseFitted();
-        answered = r.requestId;
-    });
-    for (auto _ : state) {
-        const XafsSpectrum sample(in.mu, "sample", true, 0.0);
-        emit requester.analyzeSpectrum0(sample, in.refs, isMLCF, 6900.0, 8100.0, ++id);
-        // The answer is taken in this thread's own event loop, as the window takes it.
-        while (answered != id)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    {
+        Delivery<AnalyzeProc> d([&](const LCFFitResult& r) {
+            kept = r;
+            if (!run)
+                kept.normaliseFitted();
+        });
+        d.worker->setContAccess(run);
+        for (auto _ : state)
+            d.ask(XafsSpectrum(in.mu, "sample", true, 0.0), in.refs, isMLCF);
     }
     kept.normaliseFitted();
     benchmark::DoNotOptimize(kept.fitted.dMut);
-    thread.quit();
-    thread.wait();
-    delete proc;
     state.counters["fits/s"] = benchmark::Counter(double(state.iterations()),
                                                   benchmark::Counter::kIsRate);
     state.SetLabel(QString("%1%2").arg(isMLCF ? "MLCF" : "LCF", run ? ", run" : "").toStdString());
@@ -199,30 +219,10 @@ void BM_DeliveryOnly(benchmark::State& state)
 {
     const bool normalise = state.range(0) != 0;
     const Inputs in = makeInputs(2);
-    registerAnalysisTypes();
-    QThread thread;
-    thread.setEventDispatcher(new PostedEventsDispatcher);
-    auto* answerer = new Answerer;
-    answerer->moveToThread(&thread);
-    thread.start();
-    Requester requester;
-    QObject::connect(&requester, &Requester::analyzeSpectrum0, answerer, &Answerer::analyzeSpectrum0);
-    QObject receiver;
     LCFFitResult kept;
-    quint64 id = 0, answered = 0;
-    QObject::connect(answerer, &Answerer::finished, &receiver, [&](const LCFFitResult& r) {
-        kept = r;
-        answered = r.requestId;
-    });
-    for (auto _ : state) {
-        const XafsSpectrum sample = normalise ? XafsSpectrum(in.mu, "sample", true, 0.0) : in.sample;
-        emit requester.analyzeSpectrum0(sample, in.refs, false, 6900.0, 8100.0, ++id);
-        while (answered != id)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    thread.quit();
-    thread.wait();
-    delete answerer;
+    Delivery<Answerer> d([&](const LCFFitResult& r) { kept = r; });
+    for (auto _ : state)
+        d.ask(normalise ? XafsSpectrum(in.mu, "sample", true, 0.0) : in.sample, in.refs, false);
     state.counters["fits/s"] = benchmark::Counter(double(state.iterations()),
                                                   benchmark::Counter::kIsRate);
     state.SetLabel(normalise ? "sample normalised, no fit" : "delivery alone");
