@@ -58,41 +58,11 @@ bool LinAlg::luDecompose(int n, const double* const* A, double** L, double** U, 
 {
     if (n < 1)
         return true;
-    bool ok = true;
     double** W = L; // the working copy lives in L's storage
-    for (int i = 0; i < n; ++i) {
-        perm[i] = i;
+    for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             W[i][j] = A[i][j];
-    }
-    for (int k = 0; k < n; ++k) {
-        // The first of equal maxima wins; an all-zero column keeps row k.
-        int r = k;
-        double best = 0.0;
-        for (int i = k; i < n; ++i) {
-            const double v = std::fabs(W[perm[i]][k]);
-            if (v > best) {
-                best = v;
-                r = i;
-            }
-        }
-        const int t = perm[k];
-        perm[k] = perm[r];
-        perm[r] = t;
-        const double* pivotRow = W[perm[k]];
-        const double p = pivotRow[k];
-        if (p == 0) {
-            ok = false;
-            continue;
-        }
-        for (int i = k + 1; i < n; ++i) {
-            double* row = W[perm[i]];
-            const double m = row[k] / p;
-            row[k] = m;
-            for (int c = k + 1; c < n; ++c)
-                row[c] -= pivotRow[c] * m;
-        }
-    }
+    const bool ok = eliminate(n, W, perm);
     for (int i = 0; i < n; ++i) {
         const int pr = perm[i];
         for (int j = 0; j < n; ++j) {
@@ -111,21 +81,7 @@ bool LinAlg::forwardSubstitute(int n, const double* const* L, const double* b, d
 {
     for (int i = 0; i < n; ++i)
         y[i] = b[i];
-    if (n < 2)
-        return true;
-    bool ok = true;
-    for (int k = 0; k < n - 1; ++k) {
-        const int r = perm[k];
-        const double d = L[r][k];
-        if (d == 0) {
-            ok = false;
-            continue;
-        }
-        y[r] /= d;
-        for (int j = k + 1; j < n; ++j)
-            y[perm[j]] -= y[r] * L[perm[j]][k];
-    }
-    return ok;
+    return forwardInPlace(n, L, [L](int r, int k) { return L[r][k]; }, y, perm);
 }
 
 bool LinAlg::backSubstitute(int n, const double* const* U, const double* y, double* x,
@@ -133,17 +89,5 @@ bool LinAlg::backSubstitute(int n, const double* const* U, const double* y, doub
 {
     for (int i = 0; i < n; ++i)
         x[i] = y[i];
-    bool ok = true;
-    for (int k = n - 1; k >= 0; --k) {
-        const int r = perm[k];
-        const double d = U[r][k];
-        if (d == 0) {
-            ok = false;
-            continue;
-        }
-        x[r] /= d;
-        for (int j = k - 1; j >= 0; --j)
-            x[perm[j]] -= x[r] * U[perm[j]][k];
-    }
-    return ok;
+    return backInPlace(n, U, x, perm);
 }

@@ -1,10 +1,11 @@
 #include "core/VictoreenFit.h"
 
+#include "core/LinAlg.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -162,79 +163,6 @@ int EnergyGrid::firstAbove(double v) const
 {
     return int(std::upper_bound(E.begin(), E.end(), v) - E.begin());
 }
-
-namespace {
-
-// Solves the normal equations A.x = rhs of size N (2 or 3) and returns the
-// coefficients in solution order: LinAlg's decomposition with partial pivoting and its
-// two substitutions, the same operations in the same order, worked in place on one copy
-// of A (the multipliers below the diagonal, U on and above it) instead of through row
-// tables and separate factors.
-template <int N>
-bool solveSmall(const double a[3][3], const double rhs[3], double coef[3])
-{
-    double W[N][N];
-    int perm[N];
-    for (int i = 0; i < N; ++i) {
-        perm[i] = i;
-        for (int j = 0; j < N; ++j)
-            W[i][j] = a[i][j];
-    }
-    bool ok = true;
-    for (int k = 0; k < N; ++k) {
-        // The first of equal maxima wins; an all-zero column keeps row k.
-        int r = k;
-        double best = 0.0;
-        for (int i = k; i < N; ++i) {
-            const double v = std::fabs(W[perm[i]][k]);
-            if (v > best) {
-                best = v;
-                r = i;
-            }
-        }
-        std::swap(perm[k], perm[r]);
-        const double* pivotRow = W[perm[k]];
-        const double p = pivotRow[k];
-        if (p == 0) {
-            ok = false;
-            continue;
-        }
-        for (int i = k + 1; i < N; ++i) {
-            double* row = W[perm[i]];
-            const double m = row[k] / p;
-            row[k] = m;
-            for (int c = k + 1; c < N; ++c)
-                row[c] -= pivotRow[c] * m;
-        }
-    }
-    // L has a unit diagonal, which never stops the forward substitution.
-    double y[N];
-    for (int i = 0; i < N; ++i)
-        y[i] = rhs[i];
-    for (int k = 0; k < N - 1; ++k) {
-        const int r = perm[k];
-        y[r] /= 1.0;
-        for (int j = k + 1; j < N; ++j)
-            y[perm[j]] -= y[r] * W[perm[j]][k];
-    }
-    double* x = y;
-    for (int k = N - 1; k >= 0; --k) {
-        const int r = perm[k];
-        const double d = W[r][k];
-        if (d == 0) {
-            ok = false;
-            continue;
-        }
-        x[r] /= d;
-        for (int j = k - 1; j >= 0; --j)
-            x[perm[j]] -= x[r] * W[perm[j]][k];
-    }
-    for (int j = 0; j < N; ++j)
-        coef[j] = x[perm[j]];
-    return ok;
-}
-
-} // namespace
 
 void VictoreenFit::reset()
 {
@@ -523,10 +451,10 @@ void VictoreenFit::solveIn(const Spectrum& s, const EnergyGrid& grid, double lo,
             a = t.sy;
             result = false;
         } else {
-            double m[3][3] = {{t.sEE, t.sE, 0}, {t.sE, t.N, 0}, {0, 0, 0}};
-            const double rhs[3] = {t.sEy, t.sy, 0};
-            double coef[3];
-            result = solveSmall<2>(m, rhs, coef);
+            const double m[2][2] = {{t.sEE, t.sE}, {t.sE, t.N}};
+            const double rhs[2] = {t.sEy, t.sy};
+            double coef[2];
+            result = LinAlg::solveSmall(m, rhs, coef);
             b = coef[0];
             a = coef[1];
         }
@@ -554,10 +482,10 @@ void VictoreenFit::solveIn(const Spectrum& s, const EnergyGrid& grid, double lo,
             victoreenSums<true>(p, grid, first, stop, lo, hi, t);
         }
         // Solved whatever N is: an empty window meets a zero pivot and reports false.
-        double m[3][3] = {{t.N, t.s3, t.s4}, {t.s3, t.s33, t.s34}, {t.s4, t.s34, t.s44}};
+        const double m[3][3] = {{t.N, t.s3, t.s4}, {t.s3, t.s33, t.s34}, {t.s4, t.s34, t.s44}};
         const double rhs[3] = {t.sy, t.s3y, t.s4y};
         double coef[3];
-        result = solveSmall<3>(m, rhs, coef);
+        result = LinAlg::solveSmall(m, rhs, coef);
         a = coef[0];
         c3 = coef[1];
         c4 = coef[2];

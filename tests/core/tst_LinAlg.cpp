@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 // One solve through the three steps, the way every fit uses them.
 struct Solve {
@@ -146,6 +148,53 @@ private slots:
         QCOMPARE(s.U[1][1], 3.0);
         QCOMPARE(s.L[2][1], 1.0 / 3.0);
         QCOMPARE(s.U[2][2], 5.0 - 1.0 / 3.0);
+    }
+
+    // The small fixed-size solve gives the three steps' numbers to the bit and their
+    // verdict, whether the system is regular, needs exchanges or is singular.
+    void solveSmallAsTheThreeSteps_data()
+    {
+        QTest::addColumn<QVector<double>>("a");
+        QTest::addColumn<QVector<double>>("b");
+        QTest::newRow("2x2 exchange") << QVector<double>{0, 1, 1, 0} << QVector<double>{2, 3};
+        QTest::newRow("2x2 line sums") << QVector<double>{1.4e9, 6e4, 6e4, 3}
+                                       << QVector<double>{0.7, 1e-3};
+        QTest::newRow("2x2 singular") << QVector<double>{1, 2, 2, 4} << QVector<double>{1, 1};
+        QTest::newRow("3x3 pivots") << QVector<double>{1, 2, 3, -4, 1, 0, 2, 5, 1}
+                                    << QVector<double>{14, -2, 15};
+        QTest::newRow("3x3 Victoreen-like") << QVector<double>{380, 1.7e-2, 2.9e-3, 1.7e-2, 8e-7,
+                                                               1.3e-7, 2.9e-3, 1.3e-7, 2.2e-8}
+                                            << QVector<double>{211.3, 9.1e-3, 1.5e-3};
+        QTest::newRow("3x3 zero column") << QVector<double>{0, 1, 2, 0, 3, 1, 0, 1, 5}
+                                         << QVector<double>{1, 1, 1};
+        QTest::newRow("3x3 all zero") << QVector<double>(9, 0.0) << QVector<double>{1, 2, 3};
+    }
+    void solveSmallAsTheThreeSteps()
+    {
+        QFETCH(QVector<double>, a);
+        QFETCH(QVector<double>, b);
+        const Solve steps(a, b);
+        auto same = [&](const double* x, bool ok) {
+            if (ok != (steps.lu && steps.fwd && steps.back))
+                return false;
+            for (int j = 0; j < steps.n; ++j)
+                if (std::memcmp(&x[j], &steps.x[steps.perm[j]], sizeof(double)) != 0)
+                    return false;
+            return true;
+        };
+        if (b.size() == 2) {
+            const double A[2][2] = {{a[0], a[1]}, {a[2], a[3]}};
+            const double rhs[2] = {b[0], b[1]};
+            double x[2];
+            const bool ok = LinAlg::solveSmall(A, rhs, x);
+            QVERIFY(same(x, ok));
+        } else {
+            const double A[3][3] = {{a[0], a[1], a[2]}, {a[3], a[4], a[5]}, {a[6], a[7], a[8]}};
+            const double rhs[3] = {b[0], b[1], b[2]};
+            double x[3];
+            const bool ok = LinAlg::solveSmall(A, rhs, x);
+            QVERIFY(same(x, ok));
+        }
     }
 
     void emptySystem()
