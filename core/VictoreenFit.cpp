@@ -492,16 +492,6 @@ void VictoreenFit::solveIn(const Spectrum& s, const EnergyGrid& grid, double lo,
     }
 }
 
-bool VictoreenFit::keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi)
-{
-    // Too few points: the fit reset everything and drew no curve.
-    if (s.count() < fewestPoints(victoreen))
-        return false;
-    // The rms and point count are the fit's already.
-    drawCurve(s, grid);
-    return ok;
-}
-
 namespace {
 
 // The model at point i of the grid: the expressions of VictoreenFit::model, to the
