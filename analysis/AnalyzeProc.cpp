@@ -9,10 +9,6 @@
 #include <cstring>
 #include <limits>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // Windows a point of the sample is in.
@@ -351,7 +347,7 @@ struct Selection {
         std::uint64_t apart = 0, falls = 0;
         double before = -std::numeric_limits<double>::infinity();
         int i = 0;
-#ifdef __SSE2__
+#if defined(KV_HAVE_SSE2_LANES)
         // Two points at a time; the vector operations round as the scalar ones do.
         if (N >= 2) {
             const __m128d shifts = _mm_set1_pd(shift);

@@ -1,6 +1,7 @@
 #pragma once
-// Doubles worked on side by side, for the per-point loops of the normalisation that the
-// compiler leaves scalar: folds of extremes, divisions, tests of neighbouring points.
+// Doubles worked on side by side, for the per-point loops of the normalisation and of
+// the fits' answers that the compiler leaves scalar: folds of extremes, divisions,
+// tests of neighbouring points.
 // Every operation is that of the scalar expression in each lane, to the bit: the
 // arithmetic is IEEE's (no fused multiply-add), and min/max are std::min/std::max with
 // the data as the second argument, NaN and the sign of a zero included.

@@ -220,35 +220,54 @@ int lineSums(const SpectrumPoint* p, const double* E, int first, int stop, doubl
 
 // The sums of a window [first, stop) that take the data, for a window whose sums of
 // the energies alone are known; the same chains in the same order as above.
+// The terms point i adds to a window's sums with the data, into d: sum y and sum E*y
+// for a line; sum y, sum L3*y and sum L4*y for the Victoreen form.
+struct LineDataTerms {
+    const SpectrumPoint* p;
+    const double* E;
+    void add(int i, double* d) const
+    {
+        const double y = p[i].y;
+        d[0] += y;
+        d[1] += E[i] * y;
+    }
+};
+
+struct VictoreenDataTerms {
+    const SpectrumPoint* p;
+    const double* lam;
+    const double* lam3;
+    void add(int i, double* d) const
+    {
+        const double y = p[i].y;
+        const double L3 = lam3[i];
+        const double L4 = lam[i] * L3;
+        d[0] += y;
+        d[1] += L3 * y;
+        d[2] += L4 * y;
+    }
+};
+
 void lineDataSums(const SpectrumPoint* p, const double* E, int first, int stop, LineSums& s)
 {
-    double sy = 0, sEy = 0;
-    for (int i = first; i < stop; ++i) {
-        const double y = p[i].y;
-        sy += y;
-        sEy += E[i] * y;
-    }
-    s.sy = sy;
-    s.sEy = sEy;
+    const LineDataTerms terms{p, E};
+    double d[2] = {0, 0};
+    for (int i = first; i < stop; ++i)
+        terms.add(i, d);
+    s.sy = d[0];
+    s.sEy = d[1];
 }
 
 void victoreenDataSums(const SpectrumPoint* p, const EnergyGrid& g, int first, int stop,
                        VictoreenSums& s)
 {
-    const double* lam = g.lambda.data();
-    const double* lam3 = g.lambda3.data();
-    double sy = 0, s3y = 0, s4y = 0;
-    for (int i = first; i < stop; ++i) {
-        const double y = p[i].y;
-        const double L3 = lam3[i];
-        const double L4 = lam[i] * L3;
-        sy += y;
-        s3y += L3 * y;
-        s4y += L4 * y;
-    }
-    s.sy = sy;
-    s.s3y = s3y;
-    s.s4y = s4y;
+    const VictoreenDataTerms terms{p, g.lambda.data(), g.lambda3.data()};
+    double d[3] = {0, 0, 0};
+    for (int i = first; i < stop; ++i)
+        terms.add(i, d);
+    s.sy = d[0];
+    s.s3y = d[1];
+    s.s4y = d[2];
 }
 
 template <bool Walk>
@@ -376,41 +395,24 @@ void VictoreenFit::dataSumsBoth(const Spectrum& s, const EnergyGrid& grid, bool 
                                 double gData[3])
 {
     const SpectrumPoint* p = s.points.constData();
-    const double* E = grid.E.data();
-    const double* lam = grid.lambda.data();
-    const double* lam3 = grid.lambda3.data();
     const int fCount = fw.stop - fw.first;
     const int gCount = gw.stop - gw.first;
     const int common = std::min(fCount, gCount);
-    // The terms of point i added to the sums d, as the data sums of one window add them.
-    auto line = [&](int i, double* d) {
-        const double y = p[i].y;
-        d[0] += y;
-        d[1] += E[i] * y;
-    };
-    auto vic = [&](int i, double* d) {
-        const double y = p[i].y;
-        const double L3 = lam3[i];
-        const double L4 = lam[i] * L3;
-        d[0] += y;
-        d[1] += L3 * y;
-        d[2] += L4 * y;
-    };
     double fd[3] = {0, 0, 0}, gd[3] = {0, 0, 0};
-    auto run = [&](auto term) {
+    auto run = [&](const auto& terms) {
         for (int k = 0; k < common; ++k) {
-            term(fw.first + k, fd);
-            term(gw.first + k, gd);
+            terms.add(fw.first + k, fd);
+            terms.add(gw.first + k, gd);
         }
         for (int k = common; k < fCount; ++k)
-            term(fw.first + k, fd);
+            terms.add(fw.first + k, fd);
         for (int k = common; k < gCount; ++k)
-            term(gw.first + k, gd);
+            terms.add(gw.first + k, gd);
     };
     if (victoreenModel)
-        run(vic);
+        run(VictoreenDataTerms{p, grid.lambda.data(), grid.lambda3.data()});
     else
-        run(line);
+        run(LineDataTerms{p, grid.E.data()});
     std::copy(fd, fd + 3, fData);
     std::copy(gd, gd + 3, gData);
 }
@@ -490,16 +492,6 @@ void VictoreenFit::solveIn(const Spectrum& s, const EnergyGrid& grid, double lo,
         c3 = coef[1];
         c4 = coef[2];
     }
-}
-
-bool VictoreenFit::keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi)
-{
-    // Too few points: the fit reset everything and drew no curve.
-    if (s.count() < fewestPoints(victoreen))
-        return false;
-    // The rms and point count are the fit's already.
-    drawCurve(s, grid);
-    return ok;
 }
 
 namespace {

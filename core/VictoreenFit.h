@@ -104,10 +104,6 @@ public:
                         double gHi, const Spectrum& s, const EnergyGrid& grid,
                         bool victoreenModel, bool keepCurve);
 
-    // The curve of the last fit on this grid and window, drawn afterwards: the fit's
-    // state becomes what the same fit with keepCurve would have left, and its result
-    // is returned.
-    bool keepCurve(const Spectrum& s, const EnergyGrid& grid, double lo, double hi);
     // The fewest points of a spectrum a fit of the model is made on (its solution may
     // still fail); with fewer the fit is reset and draws no curve.
     static int fewestPoints(bool victoreenModel) { return victoreenModel ? 4 : 3; }
